@@ -1,0 +1,1 @@
+/* Tempus package: placeholder */

@@ -1,0 +1,2 @@
+say "Tempus is not packed yet"
+exit

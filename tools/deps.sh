@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian packages that building and testing need, when any is missing.
+# Usage: tools/deps.sh [extra-package ...]
+set -e
+need="cmake g++ make pkg-config libregina3-dev regina-rexx zlib1g-dev libgtest-dev \
+      faketime tmux python3 $*"
+missing=""
+for p in $need; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+echo "installing:$missing" >&2
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing >/dev/null
