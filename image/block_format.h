@@ -1,0 +1,46 @@
+// Layout of a packed executable, shared by the packer and the launcher.
+//
+//   file offset 60 (4 bytes LE)      H: offset of the descriptor
+//   H + 0   (8 bytes)                kMarker
+//   H + 8   (4 bytes LE)             CRC-32 of the image
+//   H + 152 (4 bytes LE)             O: offset of the script image block
+//   H + 156 (4 bytes LE)             L: length of the block, tag included
+//   O + 0   (4 bytes)                kTag (never compared when reading)
+//   O + 4   (L - 4 bytes)            the interpreter's tokenized image
+//
+// See docs/packed-format.md for how this sits inside an ELF file.
+#ifndef TEMPUS_IMAGE_BLOCK_FORMAT_H_
+#define TEMPUS_IMAGE_BLOCK_FORMAT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace block {
+
+constexpr uint32_t kHeaderField = 60;       // file offset of H
+constexpr uint32_t kLocator = 152;          // O and L, relative to H
+constexpr uint32_t kMarkerAt = 0;           // relative to H
+constexpr uint32_t kChecksumAt = 8;         // relative to H
+constexpr uint32_t kStampSize = 12;         // marker and checksum
+constexpr uint32_t kDescriptorSize = 160;
+constexpr uint32_t kTagSize = 4;
+constexpr char kMarker[8] = {'R', 'X', 'I', 'M', 'A', 'G', 'E', '1'};
+constexpr unsigned char kTag[kTagSize] = {0x4E, 0x42, 0x30, 0x05};
+
+uint32_t GetU32(const unsigned char* p);
+void PutU32(unsigned char* p, uint32_t v);
+
+// The whole 160-byte descriptor, for a block at |block_offset| that holds
+// an image of |image_size| bytes with CRC-32 |checksum|.
+std::string EncodeDescriptor(uint32_t checksum, uint32_t block_offset, uint32_t image_size);
+
+// True when the first kStampSize bytes of a descriptor carry the marker
+// and the checksum of |image|.
+bool StampMatches(const unsigned char* stamp, const void* image, size_t size);
+
+uint32_t Checksum(const void* data, size_t size);
+
+}  // namespace block
+
+#endif  // TEMPUS_IMAGE_BLOCK_FORMAT_H_

@@ -1,0 +1,55 @@
+#include "files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+bool ReadWholeFile(const std::string& path, std::string* contents) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  struct stat st;
+  bool ok = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+  contents->clear();
+  char buffer[65536];
+  size_t n;
+  while (ok && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) contents->append(buffer, n);
+  ok = ok && !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
+bool WriteExecutable(const std::string& path, const std::string& contents) {
+  std::string temporary = path + ".XXXXXX";
+  int fd = mkstemp(&temporary[0]);
+  if (fd < 0) return false;
+  const char* p = contents.data();
+  size_t left = contents.size();
+  bool ok = true;
+  while (ok && left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) {
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+  }
+  mode_t mask = umask(0);
+  umask(mask);
+  ok = ok && fchmod(fd, 0777 & ~mask) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(temporary.c_str());
+  return ok;
+}
+
+std::string OwnDirectory() {
+  char buffer[4096];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return "";
+  std::string path(buffer, static_cast<size_t>(n));
+  return path.substr(0, path.rfind('/') + 1);
+}

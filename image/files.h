@@ -1,0 +1,16 @@
+// Whole-file reading and writing for the packer.
+#ifndef TEMPUS_IMAGE_FILES_H_
+#define TEMPUS_IMAGE_FILES_H_
+
+#include <string>
+
+bool ReadWholeFile(const std::string& path, std::string* contents);
+
+// Writes |contents| to a temporary file beside |path| and renames it into
+// place, so that |path| is either the old file or the complete new one.
+bool WriteExecutable(const std::string& path, const std::string& contents);
+
+// The directory of the running program, with a trailing '/', or "".
+std::string OwnDirectory();
+
+#endif  // TEMPUS_IMAGE_FILES_H_

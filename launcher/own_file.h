@@ -1,0 +1,31 @@
+// Finds and opens the executable file of the running process.
+#ifndef TEMPUS_LAUNCHER_OWN_FILE_H_
+#define TEMPUS_LAUNCHER_OWN_FILE_H_
+
+#include <cstdio>
+#include <string>
+
+// The parts of the operating system that the lookup uses, so that tests
+// can stand in for them.
+class System {
+ public:
+  virtual ~System() = default;
+  // Opens |path| for binary reading if it names a regular file, else null.
+  virtual std::FILE* OpenRegularFile(const std::string& path) = 0;
+  // The value of an environment variable, or null.
+  virtual const char* GetEnv(const char* name) = 0;
+};
+
+class RealSystem : public System {
+ public:
+  std::FILE* OpenRegularFile(const std::string& path) override;
+  const char* GetEnv(const char* name) override;
+};
+
+// The file the kernel started, through /proc/self/exe. Only where that is
+// not available: |program_name| itself when it holds a '/', else the first
+// match along PATH. The current directory is never searched on its own
+// account, so a file planted there cannot stand in for the program.
+std::FILE* OpenOwnFile(System* system, const std::string& program_name);
+
+#endif  // TEMPUS_LAUNCHER_OWN_FILE_H_
