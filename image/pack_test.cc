@@ -1,1 +1,103 @@
+#include "pack.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "block_format.h"
+#include "image_reader.h"
+
+namespace {
+
+void Put(std::string* bytes, size_t at, uint64_t value, int width) {
+  for (int i = 0; i < width; ++i) (*bytes)[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+uint32_t U32(const std::string& bytes, size_t at) {
+  return block::GetU32(reinterpret_cast<const unsigned char*>(bytes.data()) + at);
+}
+
+// A minimal 64-bit ELF file: header, one loadable segment covering the
+// first |loaded| bytes, and a section header table of three entries at
+// |shoff| (the end of the file, unless |trailer| bytes follow it).
+std::string FakeElf(size_t loaded = 200, size_t shoff = 208, size_t trailer = 0) {
+  std::string elf(shoff + 3 * 64 + trailer, 's');
+  elf.replace(0, 64, 64, '\0');
+  elf.replace(0, 6, "\177ELF\2\1");
+  Put(&elf, 0x20, 64, 8);     // e_phoff
+  Put(&elf, 0x28, shoff, 8);  // e_shoff
+  Put(&elf, 0x36, 56, 2);     // e_phentsize
+  Put(&elf, 0x38, 1, 2);      // e_phnum
+  Put(&elf, 0x3A, 64, 2);     // e_shentsize
+  Put(&elf, 0x3C, 3, 2);      // e_shnum
+  Put(&elf, 0x3E, 2, 2);      // e_shstrndx
+  elf.replace(64, 56, 56, '\0');
+  Put(&elf, 64, 1, 4);             // PT_LOAD
+  Put(&elf, 64 + 0x20, loaded, 8);  // p_filesz
+  return elf;
+}
+
+std::string Pack(const std::string& launcher, const std::string& image) {
+  std::string packed, error;
+  EXPECT_TRUE(PackExecutable(launcher, image, &packed, &error)) << error;
+  return packed;
+}
+
+}  // namespace
+
+TEST(PackTest, ReplacesTheSectionTableWithTheBlock) {
+  std::string elf = FakeElf();
+  std::string image = "IMAGE BYTES";
+  std::string packed = Pack(elf, image);
+
+  uint32_t h = U32(packed, 60);
+  EXPECT_EQ(h, 208u);  // where the section table was
+  EXPECT_EQ(packed.substr(0x28, 8), std::string(8, '\0'));  // e_shoff
+  EXPECT_EQ(packed.compare(0, 0x28, elf, 0, 0x28), 0);
+  EXPECT_EQ(packed.compare(64, 208 - 64, elf, 64, 208 - 64), 0);
+
+  uint32_t o = U32(packed, h + 152), l = U32(packed, h + 156);
+  EXPECT_EQ(o, h + block::kDescriptorSize);
+  EXPECT_EQ(l, image.size() + 4);
+  EXPECT_EQ(packed.size(), o + l);  // the block ends the file
+  EXPECT_EQ(packed.substr(o, 4), "NB0\5");
+  EXPECT_EQ(packed.substr(o + 4), image);
+}
+
+TEST(PackTest, KeepsWhatTheLoaderMapsAndAligns) {
+  // Section table not at the end: everything stays, the descriptor goes
+  // after it on a 16-byte boundary.
+  std::string packed = Pack(FakeElf(200, 208, 5), "x");
+  EXPECT_EQ(U32(packed, 60), 416u);
+  // A segment reaching past the section table keeps it too.
+  EXPECT_EQ(U32(Pack(FakeElf(400, 208), "x"), 60), 400u);
+}
+
+TEST(PackTest, RepackingReplacesTheOldBlock) {
+  std::string elf = FakeElf();
+  EXPECT_EQ(Pack(Pack(elf, "first image"), "second"), Pack(elf, "second"));
+}
+
+TEST(PackTest, TheLauncherReadsWhatThePackerWrote) {
+  std::string image(100000, 'i');
+  std::string packed = Pack(FakeElf(), image);
+  std::FILE* file = std::tmpfile();
+  std::fwrite(packed.data(), 1, packed.size(), file);
+  PackedImage read;
+  EXPECT_EQ(ReadPackedImage(file, &read), ReadStatus::kOk);
+  std::fclose(file);
+  EXPECT_EQ(std::string(read.image.begin(), read.image.end()), image);
+}
+
+TEST(PackTest, RefusesWhatIsNotAnElfExecutable) {
+  std::string packed, error;
+  EXPECT_FALSE(PackExecutable("#!/bin/sh\necho hi\n", "x", &packed, &error));
+  EXPECT_NE(error.find("ELF"), std::string::npos);
+  std::string elf32 = FakeElf();
+  elf32[4] = 1;
+  EXPECT_FALSE(PackExecutable(elf32, "x", &packed, &error));
+  EXPECT_FALSE(PackExecutable(FakeElf(5000), "x", &packed, &error));  // segment past the end
+  std::string bad_headers = FakeElf();
+  Put(&bad_headers, 0x38, 60000, 2);
+  EXPECT_FALSE(PackExecutable(bad_headers, "x", &packed, &error));
+}

@@ -1,1 +1,86 @@
+#include "own_file.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+// Pretends that a fixed set of paths are regular files, and records every
+// path the lookup tries.
+class FakeSystem : public System {
+ public:
+  std::set<std::string> files;
+  std::map<std::string, std::string> env;
+  std::vector<std::string> tried;
+
+  std::FILE* OpenRegularFile(const std::string& path) override {
+    tried.push_back(path);
+    if (!files.count(path)) return nullptr;
+    opened = path;
+    return std::tmpfile();
+  }
+  const char* GetEnv(const char* name) override {
+    auto it = env.find(name);
+    return it == env.end() ? nullptr : it->second.c_str();
+  }
+  std::string opened;
+};
+
+std::string Lookup(FakeSystem* system, const std::string& name) {
+  std::FILE* file = OpenOwnFile(system, name);
+  if (!file) return "";
+  std::fclose(file);
+  return system->opened;
+}
+
+}  // namespace
+
+TEST(OwnFileTest, PrefersTheFileTheKernelStarted) {
+  FakeSystem system;
+  system.files = {"/proc/self/exe", "./tempus", "/usr/bin/tempus"};
+  system.env["PATH"] = "/usr/bin";
+  EXPECT_EQ(Lookup(&system, "tempus"), "/proc/self/exe");
+  EXPECT_EQ(Lookup(&system, "./tempus"), "/proc/self/exe");
+}
+
+TEST(OwnFileTest, NameWithSlashIsOpenedAsGiven) {
+  FakeSystem system;
+  system.files = {"bin/tempus", "/usr/bin/tempus"};
+  system.env["PATH"] = "/usr/bin";
+  EXPECT_EQ(Lookup(&system, "bin/tempus"), "bin/tempus");
+  EXPECT_EQ(Lookup(&system, "sub/missing"), "");
+  EXPECT_EQ(system.tried.back(), "sub/missing");  // no search for a name with a directory
+}
+
+TEST(OwnFileTest, BareNameIsSearchedAlongPathOnly) {
+  FakeSystem system;
+  system.files = {"tempus", "./tempus", "/opt/c/tempus", "/opt/d/tempus"};
+  system.env["PATH"] = "/opt/a::/opt/b/:/opt/c:/opt/d";
+  EXPECT_EQ(Lookup(&system, "tempus"), "/opt/c/tempus");
+  std::vector<std::string> expected = {"/proc/self/exe", "/opt/a/tempus", "/opt/b/tempus",
+                                       "/opt/c/tempus"};
+  EXPECT_EQ(system.tried, expected);  // never the current directory, also not for ::
+}
+
+TEST(OwnFileTest, NothingFound) {
+  FakeSystem system;
+  system.files = {"tempus"};
+  EXPECT_EQ(Lookup(&system, "tempus"), "");  // no PATH at all
+  system.env["PATH"] = "";
+  EXPECT_EQ(Lookup(&system, "tempus"), "");
+  system.env["PATH"] = "/usr/bin:/bin";
+  EXPECT_EQ(Lookup(&system, "tempus"), "");
+  EXPECT_EQ(Lookup(&system, ""), "");
+}
+
+TEST(OwnFileTest, RealSystemOpensOnlyRegularFiles) {
+  RealSystem system;
+  std::FILE* self = system.OpenRegularFile("/proc/self/exe");
+  ASSERT_NE(self, nullptr);
+  std::fclose(self);
+  EXPECT_EQ(system.OpenRegularFile("/"), nullptr);
+  EXPECT_EQ(system.OpenRegularFile("/nonexistent/file"), nullptr);
+}
