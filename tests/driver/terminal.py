@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""tempus at a terminal, run in a tmux server of its own.
+
+  terminal.py screens TEMPUS EXPECTED
+      With the clock fixed at the day that EXPECTED was written for, tempus
+      shows five screens, each on a cleared screen; each of the first four
+      ends in the pause prompt and waits until a key is sent. At the end the
+      status is 0, standard error is empty and the terminal's mode (stty -g)
+      is what it was before.
+
+  terminal.py head TEMPUS
+      `tempus | head -3` typed at the terminal ends by itself, without a key,
+      and writes nothing on standard error.
+"""
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+import time
+
+DAY = "2026-12-22"                        # the day of the EXPECTED file
+PROMPT = "Press any key to continue . . ."  # the pane drops its trailing blank
+SCREENS = [(0, 22), (22, 39), (39, 56), (56, 72), (72, 88)]  # lines of each
+ROWS, COLUMNS = 40, 100
+HANG = 20     # seconds after which a screen that has not come counts as a hang
+STILL = 1.0   # seconds that a pause must keep waiting before a key is sent
+
+
+class Failure(Exception):
+    pass
+
+
+class Terminal:
+    """One tmux server on a private socket, with one pane running a script."""
+
+    def __init__(self, work):
+        self.work = work
+        self.socket = os.path.join(work, "tmux.sock")
+        self.config = os.path.join(work, "tmux.conf")
+        with open(self.config, "w") as f:
+            f.write("set -g status off\n")
+
+    def tmux(self, *args):
+        command = ["tmux", "-f", self.config, "-S", self.socket, *map(str, args)]
+        return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+
+    def start(self, script):
+        path = os.path.join(self.work, "run.sh")
+        with open(path, "w") as f:
+            f.write(f"cd {shlex.quote(self.work)}\n{script}\n"
+                    "touch done\nexec sleep 600\n")
+        self.tmux("new-session", "-d", "-x", COLUMNS, "-y", ROWS, "sh", path)
+
+    def stop(self):
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True)
+
+    def pane(self):
+        rows = self.tmux("capture-pane", "-p").split("\n")
+        return [row.rstrip() for row in rows[:ROWS]]
+
+    def send_key(self):
+        self.tmux("send-keys", "-l", "x")
+
+    def file(self, name):
+        path = os.path.join(self.work, name)
+        if not os.path.exists(path):
+            return None
+        with open(path) as f:
+            return f.read()
+
+    def done(self):
+        return self.file("done") is not None
+
+
+def shows(pane, rows):
+    """The pane holds exactly these rows from its top, blank below them."""
+    return pane[:len(rows)] == rows and not any(pane[len(rows):])
+
+
+def wait_for(what, test):
+    deadline = time.monotonic() + HANG
+    while not test():
+        if time.monotonic() > deadline:
+            raise Failure(f"{what} did not come within {HANG} seconds")
+        time.sleep(0.1)
+
+
+def describe(pane):
+    last = max((i for i, row in enumerate(pane) if row), default=-1)
+    return "\n".join(f"  |{row}" for row in pane[:last + 1])
+
+
+def check_screens(term, tempus, expected):
+    with open(expected) as f:
+        lines = [line.rstrip("\n") for line in f]
+    term.start(f"stty -g > mode.before\n"
+               f"faketime '{DAY} 12:00:00' env TZ=UTC {shlex.quote(tempus)} 2> err\n"
+               f"echo $? > status\n"
+               f"stty -g > mode.after")
+    for number, (first, last) in enumerate(SCREENS, 1):
+        rows = lines[first:last]
+        final = number == len(SCREENS)
+        if not final:
+            rows = rows + [PROMPT]
+        try:
+            if final:
+                wait_for("the end of the run", term.done)
+            wait_for(f"screen {number}", lambda: shows(term.pane(), rows))
+        except Failure as failure:
+            raise Failure(f"{failure}; the terminal shows:\n{describe(term.pane())}")
+        if final:
+            break
+        time.sleep(STILL)
+        if term.done() or not shows(term.pane(), rows):
+            raise Failure(f"screen {number} did not wait for a key; the terminal shows:\n"
+                          f"{describe(term.pane())}")
+        term.send_key()
+        print(f"screen {number}: cleared, prompt shown, waited for a key")
+    print("screen 5: cleared, no prompt")
+
+    problems = []
+    if term.file("status").strip() != "0":
+        problems.append(f"status {term.file('status').strip()}, expected 0")
+    if term.file("err"):
+        problems.append(f"standard error is not empty:\n{term.file('err')}")
+    if term.file("mode.before") != term.file("mode.after"):
+        problems.append(f"terminal mode changed: {term.file('mode.before').strip()}"
+                        f" -> {term.file('mode.after').strip()}")
+    if problems:
+        raise Failure("\n".join(problems))
+    print("status 0, standard error empty, terminal mode as before")
+
+
+def check_head(term, tempus):
+    term.start(f"{shlex.quote(tempus)} 2> err | head -3")
+    try:
+        wait_for("the end of tempus | head -3", term.done)
+    except Failure as failure:
+        raise Failure(f"{failure} (a pause waiting for a key?); the terminal shows:\n"
+                      f"{describe(term.pane())}\nstandard error: {term.file('err')!r}")
+    pane = term.pane()
+    if not (pane[0].startswith("Testing Tempus functions...   Using: ")
+            and shows(pane[1:], ["", "Testing NULL Function:"])):
+        raise Failure(f"unexpected lines from head:\n{describe(pane)}")
+    if term.file("err"):
+        raise Failure(f"standard error is not empty:\n{term.file('err')}")
+    print("tempus | head -3 at a terminal ended by itself, quietly")
+
+
+def main():
+    mode, tempus = sys.argv[1], os.path.abspath(sys.argv[2])
+    if not os.access(tempus, os.X_OK):
+        print(f"{tempus}: not built", file=sys.stderr)
+        return 1
+    with tempfile.TemporaryDirectory() as work:
+        term = Terminal(work)
+        try:
+            if mode == "screens":
+                check_screens(term, tempus, sys.argv[3])
+            else:
+                check_head(term, tempus)
+        except Failure as failure:
+            print(f"FAILED: {failure}")
+            return 1
+        finally:
+            term.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
