@@ -11,7 +11,11 @@ bool ReadWholeFile(const std::string& path, std::string* contents) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   struct stat st;
-  bool ok = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = fstat(fileno(file), &st) == 0;
+  if (ok && !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ok = false;
+  }
   contents->clear();
   char buffer[65536];
   size_t n;

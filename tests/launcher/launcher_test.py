@@ -1,0 +1,189 @@
+"""End-to-end tests of packed executables: arguments, finding the own
+file, damaged files, exit status and the CMD host-command environment."""
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+
+from packing import ERROR_2, ERROR_3, ERROR_4, RXLAUNCH, fields, pack, run
+
+SHOW_ARGS = "say arg() '['arg(1)']'\n"
+
+
+class PackedProgramTest(unittest.TestCase):
+    def setUp(self):
+        self._dir = tempfile.TemporaryDirectory()
+        self.dir = self._dir.name
+
+    def tearDown(self):
+        self._dir.cleanup()
+
+
+class ArgumentsTest(PackedProgramTest):
+    def test_arguments_arrive_as_one_string(self):
+        exe = pack(SHOW_ARGS, self.dir)
+        cases = [
+            ([], b"0 []\n"),
+            ([""], b"1 []\n"),
+            (["a", "", "b"], b"1 [a  b]\n"),
+            (["a", ""], b"1 [a ]\n"),
+            (["x  y", "z"], b"1 [x  y z]\n"),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                self.assertEqual(run([exe] + args).stdout, expected)
+
+    def test_program_name_is_argv0_unchanged(self):
+        exe = pack("parse source . . name; say name\n", self.dir)
+        self.assertEqual(run(["my-name"], executable=exe).stdout, b"my-name\n")
+        self.assertEqual(run([exe]).stdout, exe.encode() + b"\n")
+
+
+class FindsItsOwnFileTest(PackedProgramTest):
+    def setUp(self):
+        super().setUp()
+        self.bin = os.path.join(self.dir, "bin")
+        os.mkdir(self.bin)
+        self.exe = pack("say 'own image'\n", self.bin, "tool")
+        self.other = os.path.join(self.dir, "other")
+        os.mkdir(self.other)
+        # A file of the same name in the current directory must not take over.
+        pack("say 'planted'\n", self.other, "tool")
+
+    def check(self, argv, **kwargs):
+        result = run(argv, cwd=self.other, **kwargs)
+        self.assertEqual(result.stdout, b"own image\n", argv)
+        self.assertEqual(result.returncode, 0)
+
+    def test_started_every_way(self):
+        os.symlink(self.exe, os.path.join(self.dir, "link"))
+        env = dict(os.environ, PATH=self.bin + ":" + os.environ["PATH"])
+        self.check([self.exe])
+        self.check(["../bin/tool"])
+        self.check(["tool"], env=env)
+        self.check([os.path.join(self.dir, "link")])
+        self.check(["../link"])
+
+    def test_argv0_naming_another_file_changes_nothing(self):
+        self.check(["tool"], executable=self.exe)
+        self.check(["./tool"], executable=self.exe)
+
+
+class DamagedFileTest(PackedProgramTest):
+    def setUp(self):
+        super().setUp()
+        self.exe = pack("say 'ran'\n", self.dir)
+        with open(self.exe, "rb") as f:
+            self.data = bytearray(f.read())
+        self.h, self.o, self.l = fields(self.data)
+
+    def run_bytes(self, data):
+        path = os.path.join(self.dir, "damaged")
+        with open(path, "wb") as f:
+            f.write(data)
+        os.chmod(path, 0o755)
+        return run([path])
+
+    def with_fields(self, o, l):
+        data = bytearray(self.data)
+        struct.pack_into("<II", data, self.h + 152, o, l)
+        return data
+
+    def test_failures_print_their_message_and_status(self):
+        flipped = bytearray(self.data)
+        flipped[self.o + 4 + len(flipped[self.o + 4:]) // 2] ^= 0x20
+        far_header = bytearray(self.data)
+        struct.pack_into("<I", far_header, 60, len(self.data) + 1000)
+        cases = {
+            "fields zero": (self.with_fields(0, 0), ERROR_3, 3),
+            "tag only": (self.with_fields(self.o, 4), ERROR_3, 3),
+            "block cut short": (self.data[:-10], ERROR_3, 3),
+            "header past the end": (far_header, ERROR_2, 2),
+            "huge length": (self.with_fields(self.o, 0xFFFFFFFF), ERROR_3, 3),
+            "image byte changed": (flipped, ERROR_3, 3),
+        }
+        for name, (data, message, status) in cases.items():
+            with self.subTest(name):
+                result = self.run_bytes(data)
+                self.assertEqual(result.stdout, message)
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, status)
+
+    def test_replaced_tag_runs(self):
+        data = bytearray(self.data)
+        data[self.o:self.o + 4] = b"XXXX"
+        self.assertEqual(self.run_bytes(data).stdout, b"ran\n")
+
+    def test_bare_launcher_has_no_image(self):
+        result = run([RXLAUNCH])
+        self.assertIn(result.stdout, (ERROR_2, ERROR_3))
+        self.assertIn(result.returncode, (2, 3))
+
+    def test_unreadable_own_file(self):
+        shutil.copy(self.exe, os.path.join(self.dir, "noread"))
+        os.chmod(os.path.join(self.dir, "noread"), 0o111)
+        if os.geteuid() == 0:
+            self.skipTest("root reads every file")
+        result = run([os.path.join(self.dir, "noread")])
+        self.assertEqual((result.stdout, result.returncode), (ERROR_4, 4))
+
+
+class ExitStatusTest(PackedProgramTest):
+    def test_status_is_the_programs_return_value(self):
+        cases = [
+            ("say 'done'\n", 0),
+            ("exit\n", 0),
+            ("exit 3\n", 3),
+            ("return 1\n", 1),
+            ("exit 'not a number'\n", 0),
+            ("call sub\nexit\nsub: return 5\n", 0),
+        ]
+        for source, status in cases:
+            with self.subTest(source=source):
+                self.assertEqual(run([pack(source, self.dir)]).returncode, status)
+
+    def test_runtime_error_is_the_interpreters_code(self):
+        result = run([pack("say 'before'\nsay 1/0\n", self.dir)])
+        self.assertEqual(result.stdout, b"before\n")
+        self.assertIn(b"Error 42", result.stderr)
+        self.assertEqual(result.returncode, -42 & 0xFF)
+
+
+class CmdEnvironmentTest(PackedProgramTest):
+    def test_cls_and_pause_without_a_terminal_return_at_once(self):
+        exe = pack("say 'a'\n'@CLS'\nsay rc\n'@Pause'\nsay rc\n'  pause '\nsay 'b'\n", self.dir)
+        result = run([exe], timeout=5)  # stdin is /dev/null, stdout a pipe
+        self.assertEqual(result.stdout, b"a\n0\n0\nb\n")
+        self.assertEqual(result.stderr, b"")
+        with open(os.devnull) as nothing:
+            result = subprocess.run([exe], stdin=subprocess.PIPE, capture_output=True,
+                                    timeout=5)
+        self.assertEqual(result.stdout, b"a\n0\n0\nb\n")
+
+    def test_other_commands_run_in_the_shell_in_order(self):
+        exe = pack("say 'one'\n'echo two'\n'@exit 7'\nsay rc\naddress cmd 'echo $0'\n"
+                   "say 'four'\n", self.dir)
+        result = run([exe])
+        self.assertEqual(result.stdout, b"one\ntwo\n7\nsh\nfour\n")
+
+    def test_default_environment_is_cmd(self):
+        result = run([pack("say address()\n", self.dir)])
+        self.assertEqual(result.stdout, b"CMD\n")
+
+
+class PackedFileTest(PackedProgramTest):
+    def test_system_tools_still_read_a_packed_file(self):
+        exe = pack("say 'x'\n", self.dir)
+        readelf = run(["readelf", "-h", exe])
+        self.assertEqual(readelf.returncode, 0, readelf.stderr)
+        self.assertRegex(readelf.stdout, rb"Type:\s+(EXEC|DYN)")
+        ldd = run(["ldd", exe])
+        self.assertEqual(ldd.returncode, 0, ldd.stderr)
+        self.assertIn(b"libc.so", ldd.stdout)
+        self.assertNotIn(b"regina", ldd.stdout.lower())
+
+
+if __name__ == "__main__":
+    unittest.main()

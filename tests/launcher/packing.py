@@ -1,0 +1,46 @@
+"""Shared fixtures for tests that pack REXX programs and run them."""
+import os
+import struct
+import subprocess
+import tempfile
+
+BUILD = os.environ.get("TEMPUS_BUILD", os.path.join(os.path.dirname(__file__), "../../build"))
+RXPACK = os.path.abspath(os.path.join(BUILD, "rxpack"))
+RXLAUNCH = os.path.abspath(os.path.join(BUILD, "rxlaunch"))
+
+ERROR_2 = b"Error 2:  Cannot load REXX information\n"
+ERROR_3 = b"Error 3:  Cannot access REXX binary image\n"
+ERROR_4 = b"Error 4:  Cannot load exe, place exe in path\n"
+
+
+def pack(source, directory, name="prog"):
+    """Packs REXX |source| into |directory|/|name|; returns its path."""
+    program = os.path.join(directory, name + ".rex")
+    with open(program, "w") as f:
+        f.write(source)
+    output = os.path.join(directory, name)
+    subprocess.run([RXPACK, "--launcher", RXLAUNCH, "-o", output, program], check=True)
+    return output
+
+
+def fields(data):
+    """(H, O, L) of a packed file's bytes."""
+    (h,) = struct.unpack_from("<I", data, 60)
+    o, l = struct.unpack_from("<II", data, h + 152)
+    return h, o, l
+
+
+def run(argv, timeout=20, **kwargs):
+    kwargs.setdefault("stdin", subprocess.DEVNULL)
+    return subprocess.run(argv, capture_output=True, timeout=timeout, **kwargs)
+
+
+class Scratch:
+    """A temporary directory that removes itself."""
+
+    def __enter__(self):
+        self._dir = tempfile.TemporaryDirectory()
+        return self._dir.name
+
+    def __exit__(self, *exc):
+        self._dir.cleanup()

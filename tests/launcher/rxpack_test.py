@@ -1,0 +1,124 @@
+"""Tests of the packer as a command: packing, refusing, reporting."""
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from packing import RXLAUNCH, RXPACK, run
+
+
+class RxpackTest(unittest.TestCase):
+    def setUp(self):
+        self._dir = tempfile.TemporaryDirectory()
+        self.dir = self._dir.name
+        self.program = self.write("hello.rex", "say 'hello' arg(1)\nexit 4\n")
+
+    def tearDown(self):
+        self._dir.cleanup()
+
+    def write(self, name, text):
+        path = os.path.join(self.dir, name)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def rxpack(self, *args):
+        return run([RXPACK, *args])
+
+    def test_packs_a_program_that_runs_anywhere(self):
+        out = os.path.join(self.dir, "hello")
+        result = self.rxpack("--launcher", RXLAUNCH, "-o", out, self.program)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertTrue(os.access(out, os.X_OK))
+        ran = run([out, "world"], cwd="/", env={"PATH": "/nonexistent"})
+        self.assertEqual((ran.stdout, ran.returncode), (b"hello world\n", 4))
+
+    def test_same_inputs_give_the_same_file(self):
+        a, b = os.path.join(self.dir, "a"), os.path.join(self.dir, "b")
+        self.rxpack("-o", a, self.program)  # launcher found beside rxpack
+        self.rxpack("--launcher", RXLAUNCH, "-o", b, self.program)
+        with open(a, "rb") as fa, open(b, "rb") as fb:
+            self.assertEqual(fa.read(), fb.read())
+
+    def test_syntax_error_is_refused_and_leaves_nothing(self):
+        bad = self.write("bad.rex", "say 'fine'\nsay 'unclosed\n")
+        out = os.path.join(self.dir, "bad")
+        result = self.rxpack("-o", out, bad)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn(b"Error 6", result.stderr)
+        self.assertIn(b"line 2", result.stderr)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["bad.rex", "hello.rex"])
+
+    def test_failed_pack_keeps_an_existing_output(self):
+        out = self.write("keep", "old contents")
+        self.rxpack("-o", out, self.write("bad.rex", "do\n"))
+        with open(out) as f:
+            self.assertEqual(f.read(), "old contents")
+
+    def test_file_errors_name_the_file(self):
+        out = os.path.join(self.dir, "out")
+        not_elf = self.write("not-elf", "#!/bin/sh\n")
+        cases = [
+            ("missing input", ["-o", out, "/no/such.rex"], b"/no/such.rex"),
+            ("input is a directory", ["-o", out, self.dir], self.dir.encode()),
+            ("missing launcher", ["--launcher", "/no/stub", "-o", out, self.program],
+             b"/no/stub"),
+            ("launcher not ELF", ["--launcher", not_elf, "-o", out, self.program], b"not-elf"),
+            ("unwritable output", ["-o", "/no/dir/out", self.program], b"/no/dir/out"),
+        ]
+        for name, args, named in cases:
+            with self.subTest(name):
+                result = self.rxpack(*args)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(named, result.stderr)
+                self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+                self.assertFalse(os.path.exists(out))
+
+    def test_usage_errors(self):
+        for args in ([], [self.program], ["-o"], ["--bogus"], ["a.rex", "b.rex", "-o", "x"],
+                     ["--info", "x", "-o", "y"]):
+            with self.subTest(args=args):
+                result = self.rxpack(*args)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+                self.assertEqual(result.stdout, b"")
+
+    def test_help_and_version(self):
+        help_ = self.rxpack("--help")
+        self.assertEqual(help_.returncode, 0)
+        self.assertIn(b"usage: rxpack PROGRAM -o OUTPUT", help_.stdout)
+        version = self.rxpack("--version")
+        self.assertEqual(version.returncode, 0)
+        self.assertRegex(version.stdout, rb"^rxpack \d+\.\d+\.\d+ \(REXX-Regina")
+
+    def test_info_describes_a_packed_file(self):
+        out = os.path.join(self.dir, "hello")
+        self.rxpack("-o", out, self.program)
+        info = self.rxpack("--info", out)
+        self.assertEqual(info.returncode, 0, info.stderr)
+        text = info.stdout.decode()
+        for line in ("tag:            4E 42 30 05", "interpreter:    REXX-Regina",
+                     "checksum:       matches"):
+            self.assertIn(line, text)
+        self.assertRegex(text, r"block length:   (\d+)\ntag")
+
+        with open(out, "r+b") as f:
+            f.seek(-1, os.SEEK_END)
+            last = f.read(1)
+            f.seek(-1, os.SEEK_END)
+            f.write(bytes([last[0] ^ 1]))
+        damaged = self.rxpack("--info", out)
+        self.assertEqual(damaged.returncode, 1)
+        self.assertIn(b"checksum:       MISMATCH", damaged.stdout)
+
+    def test_info_on_a_file_without_a_block(self):
+        for path in (RXLAUNCH, self.program):
+            with self.subTest(path=path):
+                result = self.rxpack("--info", path)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(b"holds no script image", result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
