@@ -10,6 +10,8 @@ struct JoinCase {
   std::string text;
 };
 
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class JoinArgumentsTest : public testing::TestWithParam<JoinCase> {};
 
 TEST_P(JoinArgumentsTest, JoinsWithSingleBlanks) {

@@ -7,6 +7,8 @@ struct ClassifyCase {
   HostCommand expected;
 };
 
+void PrintTo(const ClassifyCase& c, std::ostream* os) { *os << '"' << c.command << '"'; }
+
 class ClassifyTest : public testing::TestWithParam<ClassifyCase> {};
 
 TEST_P(ClassifyTest, MatchesWithoutCaseOrBlanks) {
