@@ -14,6 +14,9 @@
 #ifndef TEMPUS_VERSION
 #define TEMPUS_VERSION "unknown"
 #endif
+#ifndef TEMPUS_STUB_FROM_BIN
+#define TEMPUS_STUB_FROM_BIN "../libexec/tempus/rxlaunch"
+#endif
 
 namespace {
 
@@ -24,8 +27,8 @@ const char kUsage[] =
     "\n"
     "Packs the REXX program PROGRAM into OUTPUT, an executable that runs it\n"
     "with no interpreter installed. The launcher stub is found beside rxpack\n"
-    "(or in ../libexec/tempus); --launcher names another. --info shows what a\n"
-    "packed file holds.\n";
+    "(in the build tree) or in ../libexec/tempus (when installed); --launcher\n"
+    "names another. --info shows what a packed file holds.\n";
 
 // Every failure ends here: one line on standard error, then |status|.
 [[noreturn]] void Fail(int status, const std::string& message) {
@@ -46,7 +49,7 @@ std::string DefaultLauncher() {
     std::fclose(f);
     return beside;
   }
-  return dir + "../libexec/tempus/rxlaunch";
+  return dir + TEMPUS_STUB_FROM_BIN;
 }
 
 std::string InterpreterVersion() {

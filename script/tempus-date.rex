@@ -1,0 +1,53 @@
+/* tempus-date: the Tempus date functions from the shell.
+ *
+ *   tempus-date OPTION [FIRST [SECOND]]
+ *
+ * prints what Tempus(OPTION, FIRST, SECOND) answers. The option letter
+ * may be given in either case. Exits 1 when the answer is the failure "0"
+ * of an option whose answers are never "0" otherwise (every option but
+ * B and P, whose day counts can be 0), and 2 on a usage error.
+ */
+parse arg option first second extra
+if option = '' | option = '--help' | option = '-h' then
+  call Usage (option = '')
+if extra <> '' then
+  call Usage 1
+option = translate(option)
+answer = Tempus(option, first, second)
+say answer
+if answer == '0' & pos(option, 'BP') = 0 then
+  exit 1
+exit 0
+
+Usage: procedure
+  arg failed
+  if failed then do
+    call lineout 'stderr', 'usage: tempus-date OPTION [FIRST [SECOND]] (see tempus-date --help)'
+    exit 2
+  end
+  say 'usage: tempus-date OPTION [FIRST [SECOND]]'
+  say ''
+  say 'Prints the answer of the Tempus date function. Dates are mm/dd/yy or'
+  say 'mm/dd/yyyy (a two-digit year is a year of the 1900s); an omitted date'
+  say 'is today. The answer "0" means the option or an argument is not valid.'
+  say ''
+  say '  B date [date2]   days since 01/01/0001      B 06/01/1988     -> 725888'
+  say '  C date           days since the century     C 06/01/1988     -> 32294'
+  say '  D date           day of the year            D 06/01/1988     -> 153'
+  say '  E date           dd/mm/yy                   E 06/01/1988     -> 01/06/88'
+  say '  G yyddd          date of a yyddd date       G 88153          -> 06/01/88'
+  say '  I date days      date moved by days         I 06/01/88 10    -> 06/11/88'
+  say '  J date           yyddd                      J 06/01/1988     -> 88153'
+  say '  L date           dd Mon yyyy                L 06/01/88       -> 01 Jun 1988'
+  say '  M date           month name                 M 06/01/1988     -> June'
+  say '  N date           dd Mon yyyy                N 01/09/2001     -> 09 Jan 2001'
+  say '  O date           yy/mm/dd                   O 06/01/1988     -> 88/06/01'
+  say '  P date date2     days between two dates     P 06/01/88 01/01/1996 -> 2770'
+  say '  Q date           quarter, 1 to 4            Q 02/15/94       -> 1'
+  say '  S date           yyyymmdd                   S 6/1/88         -> 19880601'
+  say '  T date           Month d, yyyy              T 01/09/2001     -> January 9, 2001'
+  say '  U date           mm/dd/yy                   U 06/01/1988     -> 06/01/88'
+  say '  V date           1 when the date is valid   V 02/29/94       -> 0'
+  say '  W date           weekday name               W 06/01/1988     -> Wednesday'
+  say '  Y date           weekday, Sunday = 1        Y 06/01/1988     -> 4'
+  exit 0
