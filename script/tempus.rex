@@ -59,7 +59,13 @@
 
 /* Run as an external function, the interpreter starts this file at its first
    clause: hand the call to Tempus (an omitted argument and an empty one mean
-   the same to it). Appended after a program's EXIT, this line is never run. */
+   the same to it). Appended after a program's EXIT, these lines never run. */
+parse source . calltype .
+if calltype = 'COMMAND' then do
+  call lineout '<stderr>', 'Tempus is a function package: call it from a REXX',
+                         'program (see docs/package.md).'
+  exit 1
+end
 return Tempus(Arg(1), Arg(2), Arg(3))
 
 /* Entry: fill the state, check the arguments, answer, shorten 19xx years. */
