@@ -10,7 +10,9 @@
 
   terminal.py head TEMPUS
       `tempus | head -3` typed at the terminal ends by itself, without a key,
-      and writes nothing on standard error.
+      and writes nothing on standard error. head starts reading a second
+      late, as it may on a busy machine, so that tempus has written its first
+      screen and reached the first pause before head closes the pipe.
 """
 import os
 import shlex
@@ -133,7 +135,7 @@ def check_screens(term, tempus, expected):
 
 
 def check_head(term, tempus):
-    term.start(f"{shlex.quote(tempus)} 2> err | head -3")
+    term.start(f"{shlex.quote(tempus)} 2> err | {{ sleep 1; head -3; }}")
     try:
         wait_for("the end of tempus | head -3", term.done)
     except Failure as failure:
