@@ -48,11 +48,12 @@ void ClearScreen() {
 
 void PauseForKey() {
   std::fflush(stdout);
-  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_mode) != 0) return;
-  // The prompt goes to the terminal, never into a file or pipe that
-  // standard output may lead to.
-  int out = isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDERR_FILENO;
-  WriteAll(out, kPausePrompt);
+  // Only a person reading the screen waits: output that goes into a file
+  // or pipe runs straight through.
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) ||
+      tcgetattr(STDIN_FILENO, &saved_mode) != 0)
+    return;
+  WriteAll(STDOUT_FILENO, kPausePrompt);
 
   struct sigaction action {}, previous[sizeof kSignals / sizeof *kSignals];
   action.sa_handler = OnSignal;
@@ -74,5 +75,5 @@ void PauseForKey() {
 
   for (size_t i = 0; i < sizeof kSignals / sizeof *kSignals; ++i)
     sigaction(kSignals[i], &previous[i], nullptr);
-  WriteAll(out, "\n");
+  WriteAll(STDOUT_FILENO, "\n");
 }

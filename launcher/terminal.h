@@ -10,7 +10,7 @@ void ClearScreen();
 
 // At a terminal, shows the prompt and waits for one key press, with the
 // terminal's mode restored however the wait ends. Returns at once when
-// standard input is not a terminal.
+// standard input or standard output is not a terminal.
 void PauseForKey();
 
 #endif  // TEMPUS_LAUNCHER_TERMINAL_H_

@@ -40,15 +40,19 @@ class Tmux:
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
 
 
-@unittest.skipUnless(shutil.which("tmux"), "needs tmux")
-class PauseAtTerminalTest(unittest.TestCase):
+class TerminalSession(unittest.TestCase):
+    """Runs the packed program in a tmux session, recording the terminal's
+    mode before and after, and its status."""
+
+    RUN_AS = "./prog"
+
     def setUp(self):
         self._dir = tempfile.TemporaryDirectory()
         self.dir = self._dir.name
         pack("say 'before'\n'@Pause'\nsay 'after'\nexit 5\n", self.dir)
         with open(os.path.join(self.dir, "session.sh"), "w") as f:
-            f.write("trap true INT\nstty -g > mode.before\n./prog\necho $? > status\n"
-                    "stty -g > mode.after\necho DONE\nsleep 60\n")
+            f.write("trap true INT\nstty -g > mode.before\n%s\necho $? > status\n"
+                    "stty -g > mode.after\necho DONE\nsleep 60\n" % self.RUN_AS)
         self.tmux = Tmux(self.dir, "sh session.sh")
 
     def tearDown(self):
@@ -59,6 +63,9 @@ class PauseAtTerminalTest(unittest.TestCase):
         with open(os.path.join(self.dir, name)) as f:
             return f.read()
 
+
+@unittest.skipUnless(shutil.which("tmux"), "needs tmux")
+class PauseAtTerminalTest(TerminalSession):
     def test_waits_for_one_key_then_goes_on(self):
         self.tmux.wait_for(PROMPT)
         time.sleep(0.5)
@@ -84,6 +91,20 @@ class PauseAtTerminalTest(unittest.TestCase):
         subprocess.run(["pkill", "-TERM", "-f", "^./prog$"], check=True)
         self.tmux.wait_for("DONE")
         self.assertEqual(self.read("status").strip(), "143")
+        self.assertEqual(self.read("mode.after"), self.read("mode.before"))
+
+
+@unittest.skipUnless(shutil.which("tmux"), "needs tmux")
+class PauseIntoPipeTest(TerminalSession):
+    """Typed at a terminal, but with the output going into a pipe."""
+
+    RUN_AS = "./prog | cat"
+
+    def test_does_not_wait(self):
+        self.tmux.wait_for("DONE")  # no key sent
+        screen = self.tmux.screen()
+        self.assertIn("before\nafter", screen)
+        self.assertNotIn(PROMPT, screen)
         self.assertEqual(self.read("mode.after"), self.read("mode.before"))
 
 
