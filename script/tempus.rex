@@ -54,7 +54,9 @@
      Within these limits every computation is exact, 01/01/10000 and
      12/31/12345 included. The day conversions carry 15 digits; everything
      else runs at the language's default precision, which Tempus sets for
-     itself whatever its caller has set.
+     itself whatever its caller has set. Only a part written with a long
+     fraction is rounded there, and a caller's LOSTDIGITS trap is not
+     raised for it.
 */
 
 /* Run as an external function, the interpreter starts this file at its first
@@ -73,6 +75,7 @@ Tempus: procedure expose tps!.
   numeric digits
   numeric fuzz
   numeric form
+  signal off lostdigits
   switchlist = 'BCDEGIJLMNOPQSTUVWY'
   tps!.error = 0
   tps!.switch = Arg(1)

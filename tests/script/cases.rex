@@ -302,9 +302,11 @@ numeric_caller:
   numeric digits 5
   numeric fuzz 2
   numeric form engineering
+  signal on lostdigits
   call t 'Tempus("B", "12/31/9999")', 3652058
   call t 'Tempus("V", "02/29/94")', 0
   call t 'Tempus("P", "06/01/1988", "06/04/1988")', 3
+  call t 'Tempus("V", "06/1.0000000000000000001/1988")', 1
   return
 
 /* Today is 12/22/2026 (a Tuesday): omitted dates carry the four-digit year. */
@@ -358,4 +360,7 @@ syntax:
   exit 2
 novalue:
   say 'FAIL condition NOVALUE' condition('D') 'at line' sigl
+  exit 2
+lostdigits:
+  say 'FAIL condition LOSTDIGITS' condition('D') 'at line' sigl
   exit 2
