@@ -2,9 +2,11 @@
    hex, one line per call. Run with the package appended (cat evaluate.rex
    tempus.rex). A case line holds three fields, the option and the two
    arguments: "." for an omitted argument, or "=" followed by the argument's
-   text in hex. NOVALUE is trapped, so an unset variable in the package
-   stops the run with a message on standard error. */
+   text in hex. NOVALUE and LOSTDIGITS are trapped, as a caller may do: an
+   unset variable in the package, or a trap that reaches the caller, stops
+   the run with a message on standard error. */
 signal on novalue
+signal on lostdigits name novalue
 parse arg file
 do while lines(file) > 0
   parse value linein(file) with f.1 f.2 f.3 .
@@ -28,5 +30,5 @@ end
 exit 0
 
 novalue:
-  call lineout '<stderr>', 'NOVALUE' condition('D') 'at line' sigl
+  call lineout '<stderr>', condition('C') condition('D') 'at line' sigl
   exit 3
