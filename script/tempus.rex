@@ -48,15 +48,16 @@
      options then answer what the arithmetic gives; a month or weekday that
      is not a whole number in range has an empty name.
    - Size of numbers. No argument raises a condition. A number that could
-     overflow the arithmetic or lose digits in it is refused first (answer
-     "0"): a month, day or year of one million or more in magnitude, a day
-     count of a billion or more, any exponent of more than eight digits.
-     Within these limits every computation is exact, 01/01/10000 and
-     12/31/12345 included. The day conversions carry 15 digits; everything
-     else runs at the language's default precision, which Tempus sets for
-     itself whatever its caller has set. Only a part written with a long
-     fraction is rounded there, and a caller's LOSTDIGITS trap is not
-     raised for it.
+     overflow the arithmetic is refused before any arithmetic sees it (the
+     answer is "0"): a month, day or year of one million or more in
+     magnitude, a day count of a billion or more, any number with an
+     exponent of more than eight digits. Within these limits every day
+     number has at most nine digits and every computation on whole numbers
+     is exact, 01/01/10000 and 12/31/12345 included. The day conversions
+     carry 15 digits; everything else runs at the language's default
+     precision, which Tempus sets for itself whatever its caller has set. A
+     part written with a long fraction is rounded like any number, and a
+     caller's LOSTDIGITS trap does not fire for it.
 */
 
 /* Run as an external function, the interpreter starts this file at its first
