@@ -1,0 +1,46 @@
+#!/bin/sh
+# The C++ code once more, built with AddressSanitizer and UBSan in a second
+# build tree: its unit tests, the launcher's end-to-end suites, one full run
+# of the shipped program, the mutation run of the launcher and the bounded
+# run of the image reader's fuzz target. Any sanitizer report fails it.
+# Usage: tests/fuzz/sanitize.sh [BUILD_DIR]       (default: build-sanitize)
+# TEMPUS_MUTATIONS sets the number of mutated copies (default 10000).
+set -e
+root=$(cd "$(dirname "$0")/../.." && pwd)
+dir=${1:-$root/build-sanitize}
+here=$root/tests/fuzz
+jobs=$(nproc 2>/dev/null || echo 2)
+
+# A report ends its process with a failing status, and goes to a file in
+# $reports as well, so that it fails this script even where a test looks at
+# the output alone. LeakSanitizer runs at every exit. faketime preloads
+# itself ahead of the sanitizer runtime, hence verify_asan_link_order=0.
+reports=$dir/sanitizer-reports
+common=log_path=$reports/report:print_stacktrace=1
+export ASAN_OPTIONS=$common:detect_leaks=1:detect_stack_use_after_return=1:verify_asan_link_order=0
+export UBSAN_OPTIONS=$common:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$here/lsan.supp
+export TEMPUS_BUILD=$dir
+
+show_reports() {
+  set +x
+  if [ -n "$(ls -A "$reports" 2>/dev/null)" ]; then
+    for report in "$reports"/*; do echo "== $report"; cat "$report"; done
+    echo "sanitizer reports found" >&2
+    exit 1
+  fi
+}
+trap show_reports EXIT
+
+set -x
+cmake -S "$root" -B "$dir" -DTEMPUS_SANITIZE=ON -DTEMPUS_FUZZ=ON
+rm -rf "$reports"
+mkdir -p "$reports"
+cmake --build "$dir" -j"$jobs"
+ldd "$dir/rxlaunch" | grep -q libasan  # the option took: the launcher is sanitized
+"$dir/launcher_test"
+"$dir/image_test"
+python3 "$here/sanitized_suites.py"
+sh "$root/tests/driver/golden.sh" "$dir/tempus" "$root/tests/driver/expected/2000-02-29.out" \
+   2000-02-29
+ctest --test-dir "$dir" -R '^(launcher_mutations|image_reader_fuzz)$' --output-on-failure
