@@ -1,9 +1,10 @@
-"""Bounded fuzz run: a few thousand calls of Tempus with hostile arguments.
+"""Bounded fuzz run: some thousands of calls of Tempus with hostile arguments.
 
-Every option letter (and some that are not) meets arguments built from long
-digit runs, exponents at and past the interpreter's limits, signs, points,
-blanks, tabs, control characters, bytes above 127, empty and very long
-strings, in every argument position, given or omitted. The run must answer
+First a sweep puts every hostile token in every argument position of every
+option (alone, and as the month, day or year of a date); then a random run
+with a fixed seed mixes them. The tokens: long digit runs, exponents at and
+past the interpreter's limits, signs, points, blanks, tabs, control
+characters, bytes above 127, empty and very long strings. The run must answer
 every call, write nothing to standard error and end normally; V must answer
 "0" or "1", and a failing call must answer exactly "0".
 
@@ -33,6 +34,24 @@ GOOD = ["06/01/1988", "6/1/88", "01/01/0001", "12/31/9999", "02/29/2000",
         "01/01/10000", "12/31/12345", "88153", "01009", "10", "-5"]
 OPTIONS = list("ABCDEFGHIJKLMNOPQRSTUVWXYZbcegijn") + [
     "", " ", "BC", "EG", " B", "\t", "\x00", "N\x00", "\xe9", "BCDEGIJ" * 40]
+
+
+LONG = ["1" * 16, "9" * 40, "0" * 39 + "6", "1234567890" * 4 + ".5", "9" * 10000,
+        "0" * 50000 + "1", "06/01/1988" * 3000, " " * 20000]
+DEFAULTS = {"B": ("06/01/1988", "01/01/1996"), "P": ("06/01/1988", "01/01/1996"),
+            "I": ("06/01/1988", "10"), "G": ("88153", None)}
+
+
+def sweep():
+    """Every token in every position of every option."""
+    for option in "BCDEGIJLMNOPQSTUVWY":
+        first, second = DEFAULTS.get(option, ("06/01/1988", None))
+        for tok in NUMBERS + ODD + LONG:
+            for date in (tok, tok + "/01/1988", "06/" + tok + "/1988", "06/01/" + tok):
+                yield (option, date, second)
+            yield (option, first, tok)
+    for tok in NUMBERS + ODD + LONG:
+        yield (tok, "06/01/1988", None)
 
 
 def digits(rng):
@@ -70,7 +89,7 @@ def argument(rng):
 def main():
     regina, package, workdir = sys.argv[1:4]
     rng = random.Random(SEED)
-    calls = []
+    calls = list(sweep())
     for _ in range(CALLS):
         option = None if rng.random() < 0.05 else rng.choice(OPTIONS)
         calls.append((option, argument(rng), argument(rng)))
