@@ -278,7 +278,7 @@ call t 'Tempus("I", "12/31/12345", -1)', 0
 call t 'Tempus("I", "01/01/10000", -1)', '12/31/9999'
 call t 'Tempus("I", "03/01/0000", 1)', 0
 
-/* ---- fractions and exponents ---- */
+/* ---- fractions, exponents and odd parts that pass the round trip ---- */
 call t 'Tempus("I", "06/01/1988", 1.5)', '06/02/88'
 call t 'Tempus("I", "06/01/1988", -1.5)', '05/31/88'
 call t 'Tempus("I", "06/01/1988", "0.99999999999")', '06/01/88'
@@ -290,6 +290,9 @@ call t 'Tempus("V", "06/1.01/1988")', 1
 call t 'Tempus("W", "06/1.01/1988")', ''
 call t 'Tempus("V", "0.000006E06/01/1988")', 1
 call t 'Tempus("M", "0.000006E06/01/1988")', 'June'
+call t 'Tempus("V", "-524900/15/1988")', 1
+call t 'Tempus("M", "-524900/15/1988")', ''
+call t 'Tempus("N", "-524900/15/1988")', '15 1988'
 
 /* ---- the caller's arithmetic settings do not reach the package ---- */
 call numeric_caller
