@@ -1,0 +1,75 @@
+"""The three measurements every benchmark here makes of a command.
+
+Instructions come from callgrind and repeat exactly from run to run; wall
+times come from hyperfine and move with the machine's load, so they are only
+compared with times taken in the same hyperfine run. Every command runs with
+standard input and output on /dev/null and in the same small environment:
+the C library's start-up reads every environment variable, so a fixed
+environment keeps the counts comparable between machines and shells.
+"""
+import json
+import os
+import re
+import shlex
+import subprocess
+import tempfile
+
+ENV = {"PATH": "/usr/bin:/bin", "TZ": "UTC", "LC_ALL": "C"}
+
+
+class Failure(Exception):
+    """A command that a benchmark depends on did not run as it must."""
+
+
+def instructions(argv):
+    """Instructions executed by |argv|, start-up and exit included."""
+    run = subprocess.run(
+        ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *argv],
+        env=ENV, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE, text=True)
+    found = re.search(r"Collected : (\d+)", run.stderr)
+    if run.returncode != 0 or not found:
+        raise Failure(f"callgrind on {shlex.join(argv)}: status {run.returncode}\n{run.stderr}")
+    return int(found.group(1))
+
+
+def times(commands, runs, warmup=20):
+    """Wall times of each argv in |commands|, all in one hyperfine run:
+    a list of dicts with the median, mean, min and stddev in seconds."""
+    with tempfile.TemporaryDirectory() as work:
+        export = os.path.join(work, "times.json")
+        run = subprocess.run(
+            ["hyperfine", "-N", "--style", "none", "--warmup", str(warmup), "--runs", str(runs),
+             "--export-json", export, *[shlex.join(argv) for argv in commands]],
+            env=ENV, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE, text=True)
+        if run.returncode != 0:
+            raise Failure(f"hyperfine: status {run.returncode}\n{run.stderr}")
+        with open(export) as f:
+            results = json.load(f)["results"]
+    return [{k: r[k] for k in ("median", "mean", "min", "stddev")} for r in results]
+
+
+def peak_kib(argv):
+    """Peak resident memory of |argv| in KiB, as the kernel counts it."""
+    run = subprocess.run(["/usr/bin/time", "-f", "%M", *argv], env=ENV,
+                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True)
+    if run.returncode != 0:
+        raise Failure(f"{shlex.join(argv)}: status {run.returncode}\n{run.stderr}")
+    return int(run.stderr.split()[-1])
+
+
+def compare(rows, runs):
+    """Measures each (label, argv) of |rows| and returns markdown table lines,
+    every figure also as a ratio to the first row."""
+    counts = [instructions(argv) for _, argv in rows]
+    walls = times([argv for _, argv in rows], runs)
+    lines = ["| program | instructions | × | median ms | × | min ms | × |",
+             "|---|---:|---:|---:|---:|---:|---:|"]
+    for (label, _), count, wall in zip(rows, counts, walls):
+        lines.append(
+            f"| {label} | {count:,} | {count / counts[0]:.2f} "
+            f"| {wall['median'] * 1e3:.3f} | {wall['median'] / walls[0]['median']:.2f} "
+            f"| {wall['min'] * 1e3:.3f} | {wall['min'] / walls[0]['min']:.2f} |")
+    return lines, counts, walls
