@@ -19,7 +19,6 @@ import argparse
 import multiprocessing
 import os
 import random
-import shutil
 import struct
 import subprocess
 import sys
@@ -177,7 +176,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--runs", type=int, default=int(os.environ.get("TEMPUS_MUTATIONS", 10000)))
     parser.add_argument("--seed", type=int, default=20260105)
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
     parser.add_argument("--case", type=int, help="run only this copy")
     parser.add_argument("--timeout", type=float, default=20, help="seconds a run may take")
     parser.add_argument("--findings", default=os.path.join(BUILD, "fuzz-findings"))
