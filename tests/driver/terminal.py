@@ -16,10 +16,12 @@
 """
 import os
 import shlex
-import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from tmux_pane import Pane  # noqa: E402
 
 DAY = "2026-12-22"                        # the day of the EXPECTED file
 PROMPT = "Press any key to continue . . ."  # the pane drops its trailing blank
@@ -34,35 +36,25 @@ class Failure(Exception):
 
 
 class Terminal:
-    """One tmux server on a private socket, with one pane running a script."""
+    """A pane that runs a script in the scratch directory |work|; the script
+    ends by touching the file "done"."""
 
     def __init__(self, work):
         self.work = work
-        self.socket = os.path.join(work, "tmux.sock")
-        self.config = os.path.join(work, "tmux.conf")
-        with open(self.config, "w") as f:
-            f.write("set -g status off\n")
-
-    def tmux(self, *args):
-        command = ["tmux", "-f", self.config, "-S", self.socket, *map(str, args)]
-        return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+        self.pane = None
 
     def start(self, script):
-        path = os.path.join(self.work, "run.sh")
-        with open(path, "w") as f:
-            f.write(f"cd {shlex.quote(self.work)}\n{script}\n"
-                    "touch done\nexec sleep 600\n")
-        self.tmux("new-session", "-d", "-x", COLUMNS, "-y", ROWS, "sh", path)
+        self.pane = Pane(self.work, f"{script}\ntouch done\nexec sleep 600\n", ROWS, COLUMNS)
 
     def stop(self):
-        subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True)
+        if self.pane:
+            self.pane.close()
 
-    def pane(self):
-        rows = self.tmux("capture-pane", "-p").split("\n")
-        return [row.rstrip() for row in rows[:ROWS]]
+    def lines(self):
+        return self.pane.lines()
 
     def send_key(self):
-        self.tmux("send-keys", "-l", "x")
+        self.pane.keys("-l", "x")
 
     def file(self, name):
         path = os.path.join(self.work, name)
@@ -108,15 +100,15 @@ def check_screens(term, tempus, expected):
         try:
             if final:
                 wait_for("the end of the run", term.done)
-            wait_for(f"screen {number}", lambda: shows(term.pane(), rows))
+            wait_for(f"screen {number}", lambda: shows(term.lines(), rows))
         except Failure as failure:
-            raise Failure(f"{failure}; the terminal shows:\n{describe(term.pane())}")
+            raise Failure(f"{failure}; the terminal shows:\n{describe(term.lines())}")
         if final:
             break
         time.sleep(STILL)
-        if term.done() or not shows(term.pane(), rows):
+        if term.done() or not shows(term.lines(), rows):
             raise Failure(f"screen {number} did not wait for a key; the terminal shows:\n"
-                          f"{describe(term.pane())}")
+                          f"{describe(term.lines())}")
         term.send_key()
         print(f"screen {number}: cleared, prompt shown, waited for a key")
     print("screen 5: cleared, no prompt")
@@ -140,8 +132,8 @@ def check_head(term, tempus):
         wait_for("the end of tempus | head -3", term.done)
     except Failure as failure:
         raise Failure(f"{failure} (a pause waiting for a key?); the terminal shows:\n"
-                      f"{describe(term.pane())}\nstandard error: {term.file('err')!r}")
-    pane = term.pane()
+                      f"{describe(term.lines())}\nstandard error: {term.file('err')!r}")
+    pane = term.lines()
     if not (pane[0].startswith("Testing Tempus functions...   Using: ")
             and shows(pane[1:], ["", "Testing NULL Function:"])):
         raise Failure(f"unexpected lines from head:\n{describe(pane)}")

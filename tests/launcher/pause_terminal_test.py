@@ -3,41 +3,27 @@ and leaves the terminal's mode as it found it, also when interrupted."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
 from packing import pack
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from tmux_pane import Pane  # noqa: E402
+
 PROMPT = "Press any key to continue . . ."
 
 
-class Tmux:
-    def __init__(self, directory, command):
-        self.socket = "tempus-test-%d" % os.getpid()
-        self.run("new-session", "-d", "-s", "t", "-x", "100", "-y", "30", "-c", directory,
-                 command)
-
-    def run(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, *args], check=True,
-                              capture_output=True, text=True).stdout
-
-    def screen(self):
-        return self.run("capture-pane", "-p", "-t", "t")
-
+class Terminal(Pane):
     def wait_for(self, text, timeout=10):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            if text in self.screen():
+            if text in self.text():
                 return True
             time.sleep(0.05)
-        raise AssertionError("%r never appeared; screen:\n%s" % (text, self.screen()))
-
-    def keys(self, *keys):
-        self.run("send-keys", "-t", "t", *keys)
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        raise AssertionError("%r never appeared; screen:\n%s" % (text, self.text()))
 
 
 class TerminalSession(unittest.TestCase):
@@ -50,10 +36,9 @@ class TerminalSession(unittest.TestCase):
         self._dir = tempfile.TemporaryDirectory()
         self.dir = self._dir.name
         pack("say 'before'\n'@Pause'\nsay 'after'\nexit 5\n", self.dir)
-        with open(os.path.join(self.dir, "session.sh"), "w") as f:
-            f.write("trap true INT\nstty -g > mode.before\n%s\necho $? > status\n"
-                    "stty -g > mode.after\necho DONE\nsleep 60\n" % self.RUN_AS)
-        self.tmux = Tmux(self.dir, "sh session.sh")
+        self.tmux = Terminal(self.dir, "trap true INT\nstty -g > mode.before\n%s\n"
+                             "echo $? > status\nstty -g > mode.after\necho DONE\nsleep 60\n"
+                             % self.RUN_AS)
 
     def tearDown(self):
         self.tmux.close()
@@ -69,10 +54,10 @@ class PauseAtTerminalTest(TerminalSession):
     def test_waits_for_one_key_then_goes_on(self):
         self.tmux.wait_for(PROMPT)
         time.sleep(0.5)
-        self.assertNotIn("after", self.tmux.screen())  # still waiting
+        self.assertNotIn("after", self.tmux.text())  # still waiting
         self.tmux.keys("q")  # one key, no Enter
         self.tmux.wait_for("DONE")
-        screen = self.tmux.screen()
+        screen = self.tmux.text()
         self.assertIn("after", screen)
         self.assertNotIn(PROMPT + " q", screen)  # the key is not echoed
         self.assertEqual(self.read("status").strip(), "5")
@@ -82,7 +67,7 @@ class PauseAtTerminalTest(TerminalSession):
         self.tmux.wait_for(PROMPT)
         self.tmux.keys("C-c")
         self.tmux.wait_for("DONE")
-        self.assertNotIn("after", self.tmux.screen())
+        self.assertNotIn("after", self.tmux.text())
         self.assertEqual(self.read("status").strip(), "130")
         self.assertEqual(self.read("mode.after"), self.read("mode.before"))
 
@@ -102,7 +87,7 @@ class PauseIntoPipeTest(TerminalSession):
 
     def test_does_not_wait(self):
         self.tmux.wait_for("DONE")  # no key sent
-        screen = self.tmux.screen()
+        screen = self.tmux.text()
         self.assertIn("before\nafter", screen)
         self.assertNotIn(PROMPT, screen)
         self.assertEqual(self.read("mode.after"), self.read("mode.before"))
