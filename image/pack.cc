@@ -63,10 +63,6 @@ bool KeptLength(const std::string& elf, uint64_t* length, std::string* error) {
   return true;
 }
 
-void Put32(std::string* bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<char>(value >> (8 * i));
-}
-
 }  // namespace
 
 bool PackExecutable(const std::string& launcher, const std::string& image, std::string* packed,
@@ -91,6 +87,7 @@ bool PackExecutable(const std::string& launcher, const std::string& image, std::
   // No section header table any more; its count and index now hold the
   // offset of the descriptor.
   packed->replace(kSectionHeaderOffset, 8, 8, '\0');
-  Put32(packed, block::kHeaderField, static_cast<uint32_t>(header));
+  block::PutU32(reinterpret_cast<unsigned char*>(&(*packed)[block::kHeaderField]),
+                static_cast<uint32_t>(header));
   return true;
 }

@@ -1,5 +1,6 @@
 // rxpack: packs a REXX program into a copy of the launcher, so that it
 // runs as one self-contained executable.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -25,6 +25,13 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+// The command without surrounding blanks and its leading "@".
+std::string CommandText(const std::string& command) {
+  std::string text = Trim(command);
+  if (!text.empty() && text[0] == '@') text = Trim(text.substr(1));
+  return text;
+}
+
 // Runs |command| through /bin/sh -c; its exit status, 128 + the signal
 // that ended it, or -1 when it could not be started.
 int RunShell(const std::string& command) {
@@ -60,8 +67,7 @@ APIRET APIENTRY Handler(PRXSTRING command, PUSHORT flags, PRXSTRING rc_text) {
 }  // namespace
 
 HostCommand Classify(const std::string& command) {
-  std::string word = Trim(command);
-  if (!word.empty() && word[0] == '@') word = Trim(word.substr(1));
+  std::string word = CommandText(command);
   if (strcasecmp(word.c_str(), "CLS") == 0) return HostCommand::kClearScreen;
   if (strcasecmp(word.c_str(), "PAUSE") == 0) return HostCommand::kPause;
   return HostCommand::kShell;
@@ -79,9 +85,7 @@ int RunHostCommand(const std::string& command) {
     case HostCommand::kShell:
       break;
   }
-  std::string line = Trim(command);
-  if (!line.empty() && line[0] == '@') line = line.substr(1);
-  return RunShell(line);
+  return RunShell(CommandText(command));
 }
 
 void RegisterCmdEnvironment() {
