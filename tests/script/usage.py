@@ -40,8 +40,10 @@ def main():
     workdir = os.path.abspath(workdir)
     os.makedirs(workdir, exist_ok=True)
     failures = []
+    checked = []
 
     def check(name, proc, stdout, status=0, stderr_has=None):
+        checked.append(name)
         if stderr_has is None:
             stderr_ok = proc.stderr == ""
         else:
@@ -72,7 +74,7 @@ def main():
 
     for line in failures:
         print("FAIL", line)
-    print("%d passed, %d failed" % (5 - len(failures), len(failures)))
+    print("%d passed, %d failed" % (len(checked) - len(failures), len(failures)))
     return 1 if failures else 0
 
 
