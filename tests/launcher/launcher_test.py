@@ -157,9 +157,7 @@ class CmdEnvironmentTest(PackedProgramTest):
         result = run([exe], timeout=5)  # stdin is /dev/null, stdout a pipe
         self.assertEqual(result.stdout, b"a\n0\n0\nb\n")
         self.assertEqual(result.stderr, b"")
-        with open(os.devnull) as nothing:
-            result = subprocess.run([exe], stdin=subprocess.PIPE, capture_output=True,
-                                    timeout=5)
+        result = subprocess.run([exe], stdin=subprocess.PIPE, capture_output=True, timeout=5)
         self.assertEqual(result.stdout, b"a\n0\n0\nb\n")
 
     def test_other_commands_run_in_the_shell_in_order(self):

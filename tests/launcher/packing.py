@@ -2,7 +2,6 @@
 import os
 import struct
 import subprocess
-import tempfile
 
 BUILD = os.environ.get("TEMPUS_BUILD", os.path.join(os.path.dirname(__file__), "../../build"))
 RXPACK = os.path.abspath(os.path.join(BUILD, "rxpack"))
@@ -34,13 +33,3 @@ def run(argv, timeout=20, **kwargs):
     kwargs.setdefault("stdin", subprocess.DEVNULL)
     return subprocess.run(argv, capture_output=True, timeout=timeout, **kwargs)
 
-
-class Scratch:
-    """A temporary directory that removes itself."""
-
-    def __enter__(self):
-        self._dir = tempfile.TemporaryDirectory()
-        return self._dir.name
-
-    def __exit__(self, *exc):
-        self._dir.cleanup()
