@@ -6,10 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "block_format.h"
 #include "files.h"
 #include "image_reader.h"
 #include "image_writer.h"
+#include "targets.h"
 #include "tokenize.h"
 
 #ifndef TEMPUS_VERSION
@@ -22,14 +25,17 @@
 namespace {
 
 const char kUsage[] =
-    "usage: rxpack PROGRAM -o OUTPUT [--launcher FILE]\n"
+    "usage: rxpack PROGRAM -o OUTPUT [--target ARCH] [--launcher FILE]\n"
     "       rxpack --info FILE\n"
+    "       rxpack --list-targets\n"
     "       rxpack --help | --version\n"
     "\n"
     "Packs the REXX program PROGRAM into OUTPUT, an executable that runs it\n"
     "with no interpreter installed. The launcher stub is found beside rxpack\n"
     "(in the build tree) or in ../libexec/tempus (when installed); --launcher\n"
-    "names another. --info shows what a packed file holds.\n";
+    "names another. --target packs for another architecture (amd64, arm64,\n"
+    "ppc64el); --list-targets shows those whose stub is installed. --info\n"
+    "shows what a packed file holds.\n";
 
 // Every failure ends here: one line on standard error, then |status|.
 [[noreturn]] void Fail(int status, const std::string& message) {
@@ -43,14 +49,36 @@ const char kUsage[] =
 
 std::string SystemError() { return std::strerror(errno); }
 
-std::string DefaultLauncher() {
-  std::string dir = OwnDirectory();
-  std::string beside = dir + "rxlaunch";
-  if (std::FILE* f = std::fopen(beside.c_str(), "rb")) {
-    std::fclose(f);
-    return beside;
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string StubPath(const targets::Target& target) {
+  return targets::StubPath(target, OwnDirectory(), TEMPUS_STUB_FROM_BIN, IsFile);
+}
+
+std::string InstalledTargets() {
+  std::string names = targets::Installed(OwnDirectory(), TEMPUS_STUB_FROM_BIN, IsFile);
+  return "installed targets: " + (names.empty() ? "none" : names);
+}
+
+// The target named |name|, refused before anything is read or written
+// when rxpack cannot pack for it.
+const targets::Target& ChooseTarget(const std::string& name) {
+  if (name.empty()) return targets::Host();
+  if (const targets::Target* target = targets::Find(name)) return *target;
+  std::string refusal = targets::Refusal(name);
+  if (!refusal.empty()) Fail(2, "cannot pack for " + name + ": " + refusal);
+  UsageError("unknown target '" + name + "'; " + InstalledTargets());
+}
+
+int ListTargets() {
+  for (const targets::Target& target : targets::All()) {
+    std::string stub = StubPath(target);
+    if (IsFile(stub)) std::printf("%-8s %s\n", target.name, stub.c_str());
   }
-  return dir + TEMPUS_STUB_FROM_BIN;
+  return 0;
 }
 
 std::string InterpreterVersion() {
@@ -58,12 +86,21 @@ std::string InterpreterVersion() {
   return Tokenize("nop\n", "rxpack", &image) == 0 ? ImageVersion(image) : "";
 }
 
-int Pack(const std::string& program, const std::string& output, const std::string& launcher) {
+int Pack(const std::string& program, const std::string& output, const targets::Target& target,
+         std::string launcher) {
   std::string source, stub, image, packed, error;
+  if (launcher.empty()) {
+    launcher = StubPath(target);
+    if (target.name != targets::Host().name && !IsFile(launcher))
+      Fail(1, std::string("no stub for target ") + target.name + " is installed (" + launcher +
+                  "); " + InstalledTargets());
+  }
   if (!ReadWholeFile(program, &source))
     Fail(1, "cannot read program '" + program + "': " + SystemError());
   if (!ReadWholeFile(launcher, &stub))
     Fail(1, "cannot read launcher '" + launcher + "': " + SystemError());
+  if (!targets::MachineMatches(stub, target, &error))
+    Fail(1, "cannot use launcher '" + launcher + "': " + error);
   if (int code = Tokenize(source, program, &image))
     Fail(1, "'" + program + "' was not packed: the interpreter refused it (error " +
                 std::to_string(code < 0 ? -code : code) + ")");
@@ -104,7 +141,8 @@ int Info(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string program, output, launcher, info;
+  std::string program, output, launcher, info, target;
+  bool list_targets = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -121,6 +159,11 @@ int main(int argc, char** argv) {
       output = value();
     } else if (arg == "--launcher") {
       launcher = value();
+    } else if (arg == "--target") {
+      if (i + 1 >= argc) UsageError("--target needs a value; " + InstalledTargets());
+      target = value();
+    } else if (arg == "--list-targets") {
+      list_targets = true;
     } else if (arg == "--info") {
       info = value();
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -131,12 +174,19 @@ int main(int argc, char** argv) {
       UsageError("more than one program given");
     }
   }
+  if (list_targets) {
+    if (!program.empty() || !output.empty() || !launcher.empty() || !info.empty() ||
+        !target.empty())
+      UsageError("--list-targets takes no other arguments");
+    return ListTargets();
+  }
   if (!info.empty()) {
-    if (!program.empty() || !output.empty() || !launcher.empty())
+    if (!program.empty() || !output.empty() || !launcher.empty() || !target.empty())
       UsageError("--info takes no other arguments");
     return Info(info);
   }
+  const targets::Target& chosen = ChooseTarget(target);
   if (program.empty()) UsageError("no program given");
   if (output.empty()) UsageError("no output given (-o OUTPUT)");
-  return Pack(program, output, launcher.empty() ? DefaultLauncher() : launcher);
+  return Pack(program, output, chosen, launcher);
 }
