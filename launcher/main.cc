@@ -6,6 +6,7 @@
 #include "arguments.h"
 #include "cmd_environment.h"
 #include "image_reader.h"
+#include "library.h"
 #include "own_file.h"
 #include "run_image.h"
 
@@ -37,5 +38,6 @@ int main(int argc, char** argv) {
   std::fclose(file);
 
   RegisterCmdEnvironment();
+  rexxutil::Install();
   return RunImage(arguments, program_name, &packed.image);
 }
