@@ -14,7 +14,12 @@ namespace {
 
 struct termios saved_mode;
 volatile sig_atomic_t mode_changed = 0;
-const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal that can be caught and whose default action ends the
+// process (the real-time signals are added at run time).
+const int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP,   SIGABRT,
+                              SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2,   SIGPIPE,
+                              SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,
+                              SIGIO,   SIGPWR,  SIGSYS,  SIGSTKFLT};
 
 void RestoreMode() {
   if (mode_changed) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
@@ -39,6 +44,33 @@ void WriteAll(int fd, const char* text) {
   }
 }
 
+// Routes every signal that would end the process through OnSignal while
+// the terminal is raw, and puts the previous actions back afterwards. An
+// ignored signal stays ignored.
+class SignalGuard {
+ public:
+  SignalGuard() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : kEndingSignals) Catch(sig, action);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < NSIG; ++sig) Catch(sig, action);
+  }
+  ~SignalGuard() {
+    for (int sig = 1; sig < NSIG; ++sig)
+      if (caught_[sig]) sigaction(sig, &previous_[sig], nullptr);
+  }
+
+ private:
+  void Catch(int sig, const struct sigaction& action) {
+    if (sigaction(sig, nullptr, &previous_[sig]) != 0 || previous_[sig].sa_handler == SIG_IGN)
+      return;
+    caught_[sig] = sigaction(sig, &action, nullptr) == 0;
+  }
+  struct sigaction previous_[NSIG] = {};
+  bool caught_[NSIG] = {};
+};
+
 }  // namespace
 
 void ClearScreen() {
@@ -55,12 +87,7 @@ void PauseForKey() {
     return;
   WriteAll(STDOUT_FILENO, kPausePrompt);
 
-  struct sigaction action {}, previous[sizeof kSignals / sizeof *kSignals];
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < sizeof kSignals / sizeof *kSignals; ++i)
-    sigaction(kSignals[i], &action, &previous[i]);
-
+  SignalGuard guard;
   struct termios raw = saved_mode;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   raw.c_cc[VMIN] = 1;
@@ -72,8 +99,5 @@ void PauseForKey() {
   }
   tcflush(STDIN_FILENO, TCIFLUSH);  // the rest of a key that sends several bytes
   RestoreMode();
-
-  for (size_t i = 0; i < sizeof kSignals / sizeof *kSignals; ++i)
-    sigaction(kSignals[i], &previous[i], nullptr);
   WriteAll(STDOUT_FILENO, "\n");
 }

@@ -39,7 +39,8 @@ mkdir -p "$reports"
 cmake --build "$dir" -j"$jobs"
 ldd "$dir/rxlaunch" | grep -q libasan  # the option took: the launcher is sanitized
 "$dir/launcher_test"
-"$dir/image_test"
+"$dir/layout_test"
+"$dir/packer_test"
 python3 "$here/sanitized_suites.py"
 sh "$root/tests/driver/golden.sh" "$dir/tempus" "$root/tests/driver/expected/2000-02-29.out" \
    2000-02-29

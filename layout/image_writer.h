@@ -1,6 +1,7 @@
-// Writes a script image block into a copy of the launcher.
-#ifndef TEMPUS_IMAGE_PACK_H_
-#define TEMPUS_IMAGE_PACK_H_
+// Writes a script image block into a copy of the launcher: the writing
+// side of the layout that image_reader.h reads.
+#ifndef TEMPUS_LAYOUT_IMAGE_WRITER_H_
+#define TEMPUS_LAYOUT_IMAGE_WRITER_H_
 
 #include <string>
 
@@ -9,4 +10,4 @@
 bool PackExecutable(const std::string& launcher, const std::string& image, std::string* packed,
                     std::string* error);
 
-#endif  // TEMPUS_IMAGE_PACK_H_
+#endif  // TEMPUS_LAYOUT_IMAGE_WRITER_H_

@@ -1,6 +1,6 @@
 // Reads the script image block out of an open executable file.
-#ifndef TEMPUS_LAUNCHER_IMAGE_READER_H_
-#define TEMPUS_LAUNCHER_IMAGE_READER_H_
+#ifndef TEMPUS_LAYOUT_IMAGE_READER_H_
+#define TEMPUS_LAYOUT_IMAGE_READER_H_
 
 #include <cstdint>
 #include <cstdio>
@@ -24,4 +24,4 @@ struct PackedImage {
 // tag. Fills |out| as far as it got.
 ReadStatus ReadPackedImage(std::FILE* file, PackedImage* out);
 
-#endif  // TEMPUS_LAUNCHER_IMAGE_READER_H_
+#endif  // TEMPUS_LAYOUT_IMAGE_READER_H_

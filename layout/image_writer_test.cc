@@ -1,4 +1,4 @@
-#include "pack.h"
+#include "image_writer.h"
 
 #include <gtest/gtest.h>
 

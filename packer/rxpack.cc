@@ -9,7 +9,7 @@
 #include "block_format.h"
 #include "files.h"
 #include "image_reader.h"
-#include "pack.h"
+#include "image_writer.h"
 #include "tokenize.h"
 
 #ifndef TEMPUS_VERSION

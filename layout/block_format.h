@@ -9,8 +9,8 @@
 //   O + 4   (L - 4 bytes)            the interpreter's tokenized image
 //
 // See docs/packed-format.md for how this sits inside an ELF file.
-#ifndef TEMPUS_IMAGE_BLOCK_FORMAT_H_
-#define TEMPUS_IMAGE_BLOCK_FORMAT_H_
+#ifndef TEMPUS_LAYOUT_BLOCK_FORMAT_H_
+#define TEMPUS_LAYOUT_BLOCK_FORMAT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -43,4 +43,4 @@ uint32_t Checksum(const void* data, size_t size);
 
 }  // namespace block
 
-#endif  // TEMPUS_IMAGE_BLOCK_FORMAT_H_
+#endif  // TEMPUS_LAYOUT_BLOCK_FORMAT_H_

@@ -1,6 +1,6 @@
 // Turns REXX source into the interpreter's tokenized image.
-#ifndef TEMPUS_IMAGE_TOKENIZE_H_
-#define TEMPUS_IMAGE_TOKENIZE_H_
+#ifndef TEMPUS_PACKER_TOKENIZE_H_
+#define TEMPUS_PACKER_TOKENIZE_H_
 
 #include <string>
 
@@ -12,4 +12,4 @@ int Tokenize(const std::string& source, const std::string& program_name, std::st
 // The interpreter's version text as an image records it, or "".
 std::string ImageVersion(const std::string& image);
 
-#endif  // TEMPUS_IMAGE_TOKENIZE_H_
+#endif  // TEMPUS_PACKER_TOKENIZE_H_

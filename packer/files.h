@@ -1,6 +1,6 @@
 // Whole-file reading and writing for the packer.
-#ifndef TEMPUS_IMAGE_FILES_H_
-#define TEMPUS_IMAGE_FILES_H_
+#ifndef TEMPUS_PACKER_FILES_H_
+#define TEMPUS_PACKER_FILES_H_
 
 #include <string>
 
@@ -13,4 +13,4 @@ bool WriteExecutable(const std::string& path, const std::string& contents);
 // The directory of the running program, with a trailing '/', or "".
 std::string OwnDirectory();
 
-#endif  // TEMPUS_IMAGE_FILES_H_
+#endif  // TEMPUS_PACKER_FILES_H_

@@ -1,0 +1,102 @@
+#include "call.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace rexxutil {
+
+bool HasArg(ULONG argc, const RXSTRING* argv, ULONG i) {
+  return i < argc && argv[i].strptr != nullptr;
+}
+
+std::string Arg(ULONG argc, const RXSTRING* argv, ULONG i) {
+  if (!HasArg(argc, argv, i)) return "";
+  return std::string(argv[i].strptr, argv[i].strlength);
+}
+
+APIRET SetResult(PRXSTRING result, const std::string& value) {
+  if (!result->strptr || result->strlength < value.size()) {
+    char* room = static_cast<char*>(RexxAllocateMemory(value.size() + 1));
+    if (!room) return kIncorrectCall;
+    result->strptr = room;
+  }
+  if (!value.empty()) std::memcpy(result->strptr, value.data(), value.size());
+  result->strlength = value.size();
+  return kValidCall;
+}
+
+namespace {
+
+// One request to the variable pool; the answer's flags, or RXSHV_BADN
+// when the pool could not be reached at all.
+unsigned Request(unsigned code, const std::string& name, RXSTRING* value) {
+  SHVBLOCK block;
+  std::memset(&block, 0, sizeof block);
+  block.shvcode = static_cast<UCHAR>(code);
+  MAKERXSTRING(block.shvname, const_cast<char*>(name.data()), name.size());
+  block.shvnamelen = name.size();
+  if (value) {
+    block.shvvalue = *value;
+    block.shvvaluelen = value->strlength;
+  }
+  APIRET status = RexxVariablePool(&block);
+  if (value) {
+    *value = block.shvvalue;
+    value->strlength = block.shvvaluelen;
+  }
+  if (status != RXSHV_OK && status != RXSHV_NEWV) return RXSHV_BADN | block.shvret;
+  return block.shvret;
+}
+
+}  // namespace
+
+bool SetVariable(const std::string& name, const std::string& value) {
+  RXSTRING text;
+  MAKERXSTRING(text, const_cast<char*>(value.data()), value.size());
+  return (Request(RXSHV_SYSET, name, &text) & ~RXSHV_NEWV) == 0;
+}
+
+bool GetVariable(const std::string& name, std::string* value) {
+  RXSTRING text;
+  MAKERXSTRING(text, nullptr, 0);  // the pool allocates the value
+  unsigned flags = Request(RXSHV_SYFET, name, &text);
+  bool ok = flags == 0;
+  if (ok) value->assign(text.strptr ? text.strptr : "", text.strlength);
+  if (text.strptr) RexxFreeMemory(text.strptr);
+  return ok;
+}
+
+bool DropVariable(const std::string& name) {
+  return (Request(RXSHV_SYDRO, name, nullptr) & ~RXSHV_NEWV) == 0;
+}
+
+std::string StemName(const std::string& argument) {
+  std::string name;
+  for (char c : argument) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name.empty() || name.back() != '.') name += '.';
+  return name;
+}
+
+bool SetStem(const std::string& stem, const std::vector<std::string>& values) {
+  for (size_t i = 0; i < values.size(); ++i)
+    if (!SetVariable(stem + std::to_string(i + 1), values[i])) return false;
+  return SetVariable(stem + "0", std::to_string(values.size()));
+}
+
+bool GetStem(const std::string& stem, std::vector<std::string>* values) {
+  std::string count;
+  if (!GetVariable(stem + "0", &count) || count.empty() ||
+      count.find_first_not_of("0123456789") != std::string::npos || count.size() > 9)
+    return false;
+  unsigned long n = std::strtoul(count.c_str(), nullptr, 10);
+  values->clear();
+  for (unsigned long i = 1; i <= n; ++i) {
+    std::string value;
+    if (!GetVariable(stem + std::to_string(i), &value)) return false;
+    values->push_back(value);
+  }
+  return true;
+}
+
+}  // namespace rexxutil

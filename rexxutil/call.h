@@ -1,0 +1,45 @@
+// What every RexxUtil function does with its arguments, its result and the
+// caller's variables.
+#ifndef TEMPUS_REXXUTIL_CALL_H_
+#define TEMPUS_REXXUTIL_CALL_H_
+
+#include <string>
+#include <vector>
+
+#define INCL_RXSHV
+#define INCL_RXFUNC
+#include <rexxsaa.h>
+
+namespace rexxutil {
+
+// A handler's answer for a call whose arguments are wrong: the interpreter
+// raises "Incorrect call to routine" (Error 40).
+constexpr APIRET kIncorrectCall = 40;
+constexpr APIRET kValidCall = 0;
+
+// Argument |i| (0-based): false when it is omitted or beyond |argc|.
+bool HasArg(ULONG argc, const RXSTRING* argv, ULONG i);
+std::string Arg(ULONG argc, const RXSTRING* argv, ULONG i);
+
+// Puts |value| into the handler's result, in the interpreter's buffer when
+// it fits and in storage from RexxAllocateMemory otherwise.
+APIRET SetResult(PRXSTRING result, const std::string& value);
+
+// The caller's variables, by their symbolic names ("LIST.3", "X").
+bool SetVariable(const std::string& name, const std::string& value);
+bool GetVariable(const std::string& name, std::string* value);  // false when unset
+bool DropVariable(const std::string& name);
+
+// A stem name as a function receives it ("files", "Files.") made into the
+// form the variable pool takes: upper case, with one trailing period.
+std::string StemName(const std::string& argument);
+
+// NAME.0 = the count, NAME.1 ... NAME.n = |values|.
+bool SetStem(const std::string& stem, const std::vector<std::string>& values);
+// Reads NAME.0 and NAME.1 ... NAME.n; false when NAME.0 is not a
+// non-negative whole number or an element is unset.
+bool GetStem(const std::string& stem, std::vector<std::string>* values);
+
+}  // namespace rexxutil
+
+#endif  // TEMPUS_REXXUTIL_CALL_H_

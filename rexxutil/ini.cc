@@ -1,0 +1,7 @@
+#include "family.h"
+
+namespace rexxutil {
+
+Family IniFunctions() { return {}; }
+
+}  // namespace rexxutil

@@ -1,0 +1,7 @@
+#include "family.h"
+
+namespace rexxutil {
+
+Family SemaphoreFunctions() { return {}; }
+
+}  // namespace rexxutil

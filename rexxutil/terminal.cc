@@ -1,0 +1,7 @@
+#include "family.h"
+
+namespace rexxutil {
+
+Family TerminalFunctions() { return {}; }
+
+}  // namespace rexxutil
