@@ -1,11 +1,13 @@
 // The launcher: runs the REXX program that is stored in its own file.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "arguments.h"
 #include "cmd_environment.h"
 #include "image_reader.h"
+#include "output_check.h"
 #include "own_file.h"
 #include "run_image.h"
 
@@ -19,6 +21,17 @@ namespace {
                                    : "Cannot access REXX binary image";
   std::printf("Error %d:  %s\n", number, text);
   std::exit(number);
+}
+
+// Output the program wrote that never arrived (a full disk, a closed pipe
+// with SIGPIPE ignored) is a failure too, as for any standard tool.
+int CheckedOutput(int status, const std::string& program_name) {
+  int error = 0;
+  if (StandardOutputArrived(&error)) return status;
+  std::fprintf(stderr, "%s: error writing standard output: %s\n",
+               program_name.empty() ? "rxlaunch" : program_name.c_str(),
+               error ? std::strerror(error) : "write failed");
+  return status != 0 ? status : 1;
 }
 
 }  // namespace
@@ -37,5 +50,6 @@ int main(int argc, char** argv) {
   std::fclose(file);
 
   RegisterCmdEnvironment();
-  return RunImage(arguments, program_name, &packed.image);
+  int exit_status = RunImage(arguments, program_name, &packed.image);
+  return CheckedOutput(exit_status, program_name);
 }

@@ -2,6 +2,7 @@
 file, damaged files, exit status and the CMD host-command environment."""
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import tempfile
@@ -138,6 +139,11 @@ class ExitStatusTest(PackedProgramTest):
             ("exit 3\n", 3),
             ("return 1\n", 1),
             ("exit 'not a number'\n", 0),
+            ("exit 1e1\n", 10),
+            ("exit 255\n", 255),
+            ("exit 256\n", 255),
+            ("exit -1\n", 255),
+            ("exit 1.5\n", 0),
             ("call sub\nexit\nsub: return 5\n", 0),
         ]
         for source, status in cases:
@@ -149,6 +155,47 @@ class ExitStatusTest(PackedProgramTest):
         self.assertEqual(result.stdout, b"before\n")
         self.assertIn(b"Error 42", result.stderr)
         self.assertEqual(result.returncode, -42 & 0xFF)
+
+
+class OutputErrorTest(PackedProgramTest):
+    """Standard output that cannot take what the program writes."""
+
+    def run_into(self, exe, target, ignore_sigpipe):
+        def start():
+            if ignore_sigpipe:
+                signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+        if target == "closed pipe":
+            read_end, write_end = os.pipe()
+            os.close(read_end)
+            try:
+                return subprocess.run([exe], stdout=write_end, stderr=subprocess.PIPE,
+                                      preexec_fn=start, timeout=20)
+            finally:
+                os.close(write_end)
+        with open(target, "wb") as out:
+            return subprocess.run([exe], stdout=out, stderr=subprocess.PIPE, timeout=20)
+
+    def test_a_lost_write_is_reported(self):
+        small = pack("say 'x'\n", self.dir, "small")
+        big = pack("do i = 1 to 5000; say 'line' i; end\nexit 3\n", self.dir, "big")
+        cases = [
+            # program, where its output goes, SIGPIPE ignored, status, message
+            (small, "/dev/full", False, 1, b"No space left on device"),
+            (big, "/dev/full", False, 3, b"No space left on device"),
+            (small, "closed pipe", True, 1, b"Broken pipe"),
+            (big, "closed pipe", True, 3, b"Broken pipe"),
+            (big, "closed pipe", False, -signal.SIGPIPE, None),  # dies quietly
+            (big, "/dev/null", False, 3, None),
+        ]
+        for exe, target, ignore, status, message in cases:
+            with self.subTest(exe=os.path.basename(exe), target=target, ignore=ignore):
+                result = self.run_into(exe, target, ignore)
+                self.assertEqual(result.returncode, status)
+                if message is None:
+                    self.assertEqual(result.stderr, b"")
+                else:
+                    self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+                    self.assertIn(b"error writing standard output: " + message, result.stderr)
 
 
 class CmdEnvironmentTest(PackedProgramTest):
