@@ -6,6 +6,7 @@
 
 #include "arguments.h"
 #include "cmd_environment.h"
+#include "image_header.h"
 #include "image_reader.h"
 #include "output_check.h"
 #include "own_file.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   PackedImage packed;
   ReadStatus status = ReadPackedImage(file, &packed);
   if (status == ReadStatus::kNoHeader) Fail(2);
-  if (status != ReadStatus::kOk) Fail(3);
+  if (status != ReadStatus::kOk || !MadeByThisBuild(packed.image)) Fail(3);
   std::fclose(file);
 
   RegisterCmdEnvironment();

@@ -7,6 +7,7 @@ import struct
 import subprocess
 import tempfile
 import unittest
+import zlib
 
 from packing import ERROR_2, ERROR_3, ERROR_4, RXLAUNCH, fields, pack, run
 
@@ -111,6 +112,33 @@ class DamagedFileTest(PackedProgramTest):
                 self.assertEqual(result.stdout, message)
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, status)
+
+    def with_image(self, image):
+        """The packed file with |image| in its block and a checksum that fits."""
+        data = self.data[:self.o + 4] + image
+        struct.pack_into("<I", data, self.h + 8, zlib.crc32(image))
+        struct.pack_into("<II", data, self.h + 152, self.o, len(image) + 4)
+        return data
+
+    def test_image_from_another_interpreter_build(self):
+        image = self.data[self.o + 4:]
+
+        def changed(at, new):
+            return image[:at] + new + image[at + len(new):]
+        cases = {
+            "version text": changed(32 + 12, b"9.9 "),  # REXX-Regina_3.6 -> 9.9
+            "title": changed(0, b"Rexx"),
+            "word size field": changed(96, b"\x02\x00\x00\x00"),
+            "byte order": changed(96, b"\x00\x00\x00\x01"),
+            "header only": image[:224],
+            "shorter than the header": image[:100],
+        }
+        for name, other in cases.items():
+            with self.subTest(name):
+                result = self.run_bytes(self.with_image(other))
+                self.assertEqual((result.stdout, result.stderr, result.returncode),
+                                 (ERROR_3, b"", 3))
+        self.assertEqual(self.run_bytes(self.with_image(image)).stdout, b"ran\n")
 
     def test_replaced_tag_runs(self):
         data = bytearray(self.data)
