@@ -12,8 +12,10 @@ namespace {
 bool failed = false;
 int first_error = 0;
 
+// Called after each write through |stream|: the stream's error flag,
+// before anyone clears it, tells whether a write failed.
 void Note(std::FILE* stream) {
-  if (stream != stdout || failed) return;
+  if (stream != stdout || failed || !std::ferror(stream)) return;
   failed = true;
   first_error = errno;
 }
@@ -27,37 +29,34 @@ int __real_putc(int c, std::FILE* stream);
 int __real_fflush(std::FILE* stream);
 
 size_t __wrap_fwrite(const void* data, size_t size, size_t count, std::FILE* stream) {
-  errno = 0;
   size_t written = __real_fwrite(data, size, count, stream);
-  if (written < count) Note(stream);
+  Note(stream);
   return written;
 }
 
 int __wrap_fputc(int c, std::FILE* stream) {
-  errno = 0;
   int result = __real_fputc(c, stream);
-  if (result == EOF) Note(stream);
+  Note(stream);
   return result;
 }
 
 int __wrap_putc(int c, std::FILE* stream) {
-  errno = 0;
   int result = __real_putc(c, stream);
-  if (result == EOF) Note(stream);
+  Note(stream);
   return result;
 }
 
 int __wrap_fflush(std::FILE* stream) {
-  errno = 0;
   int result = __real_fflush(stream);
-  if (result != 0) Note(stream);
+  Note(stream);
   return result;
 }
 }
 
 bool StandardOutputArrived(int* error) {
   errno = 0;
-  if (__real_fflush(stdout) != 0 || std::ferror(stdout)) Note(stdout);
+  __real_fflush(stdout);
+  Note(stdout);
   *error = first_error;
   return !failed;
 }
