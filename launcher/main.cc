@@ -6,6 +6,7 @@
 #include "arguments.h"
 #include "cmd_environment.h"
 #include "image_reader.h"
+#include "modules.h"
 #include "own_file.h"
 #include "run_image.h"
 
@@ -34,8 +35,10 @@ int main(int argc, char** argv) {
   ReadStatus status = ReadPackedImage(file, &packed);
   if (status == ReadStatus::kNoHeader) Fail(2);
   if (status != ReadStatus::kOk) Fail(3);
-  std::fclose(file);
+  StoredParts parts;
+  if (!LoadStoredParts(file, packed, &parts)) Fail(3);
+  if (!parts.has_modules) std::fclose(file);  // else modules are read when called
 
   RegisterCmdEnvironment();
-  return RunImage(arguments, program_name, &packed.image);
+  return RunImage(arguments, program_name, packed.image, parts.program_source);
 }

@@ -12,7 +12,10 @@ BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", "build"))
 CLEAN_ENV = {"PATH": "/usr/bin:/bin", "LD_LIBRARY_PATH": "/nonexistent", "TZ": "UTC"}
 PAGES = ["man1/rxpack.1.gz", "man1/tempus.1.gz", "man1/tempus-date.1.gz", "man7/tempus.7.gz"]
 # The only tag a package may carry: packed files have no section headers.
-OVERRIDDEN = {("elf-error", "usr/bin/tempus"), ("elf-error", "usr/bin/tempus-date")}
+# What lintian makes of a packed file's missing section table depends on the
+# launcher's bytes: one of these two tags for each packed file.
+OVERRIDDEN = {(tag, path) for tag in ("elf-error", "unstripped-binary-or-object")
+              for path in ("usr/bin/tempus", "usr/bin/tempus-date")}
 
 
 def run(argv, **kwargs):
@@ -44,7 +47,9 @@ class PackageTest(unittest.TestCase):
         problems = [t for t in tags if t[0] != "O"]
         self.assertEqual(problems, [], result.stdout)
         overridden = {(tag, re.search(r"\[(.*)\]$", rest).group(1)) for _, tag, rest in tags}
-        self.assertEqual(overridden, OVERRIDDEN, result.stdout)
+        self.assertLessEqual(overridden, OVERRIDDEN, result.stdout)
+        self.assertEqual({path for _, path in overridden},
+                         {path for _, path in OVERRIDDEN}, result.stdout)
         self.assertIn("N: tempus and tempus-date are packed files", result.stdout)
 
     def test_each_manual_page_renders(self):
