@@ -5,6 +5,7 @@
 #include <map>
 
 #include "cmd_environment.h"
+#include "image_header.h"
 #include "parts.h"
 
 namespace {
@@ -60,7 +61,8 @@ int nesting = 0;
 
 bool Load(Module* module) {
   if (module->loaded || module->program_image) return true;
-  if (!ReadPart(packed_file, module->image_entry, &module->image) || module->image.empty())
+  if (!ReadPart(packed_file, module->image_entry, &module->image) ||
+      !MadeByThisBuild(std::vector<char>(module->image.begin(), module->image.end())))
     return false;
   if (module->has_source && !ReadPart(packed_file, module->source_entry, &module->source))
     return false;

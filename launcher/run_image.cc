@@ -2,6 +2,7 @@
 
 #include <rexxsaa.h>
 
+#include "exit_status.h"
 #include "modules.h"
 
 int RunImage(const ArgumentString& arguments, const std::string& program_name,
@@ -16,6 +17,9 @@ int RunImage(const ArgumentString& arguments, const std::string& program_name,
   APIRET status = StartImage(arguments.count, &argument, program_name, source, image.data(),
                              image.size(), RXCOMMAND, &return_code, &result);
 
+  int exit_status = static_cast<int>(status);
+  if (status == 0 && result.strptr)
+    exit_status = ExitStatusOf(std::string_view(result.strptr, result.strlength));
   if (result.strptr && result.strptr != buffer) RexxFreeMemory(result.strptr);
-  return status != 0 ? static_cast<int>(status) : return_code;
+  return exit_status;
 }
