@@ -15,9 +15,15 @@ namespace {
 // What the signal handler needs, kept where it may read it.
 struct termios saved_mode;
 volatile sig_atomic_t mode_changed = 0;
-const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr size_t kSignalCount = sizeof kSignals / sizeof *kSignals;
-struct sigaction previous[kSignalCount];
+// Every signal that can be caught and whose default action ends the
+// process (the real-time signals are added at run time).
+const int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP,   SIGABRT,
+                              SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2,   SIGPIPE,
+                              SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,
+                              SIGIO,   SIGPWR,  SIGSYS,  SIGSTKFLT};
+// The actions in place before, for the signals routed through OnSignal.
+struct sigaction previous[NSIG];
+bool caught[NSIG];
 
 void RestoreMode() {
   if (mode_changed) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
@@ -31,16 +37,33 @@ void OnSignal(int sig) {
   raise(sig);
 }
 
+// An ignored signal stays ignored.
+void Catch(int sig, const struct sigaction& action) {
+  caught[sig] = false;
+  if (sigaction(sig, nullptr, &previous[sig]) != 0 || previous[sig].sa_handler == SIG_IGN) return;
+  caught[sig] = sigaction(sig, &action, nullptr) == 0;
+}
+
+// Routes every signal that would end the process through OnSignal.
+void CatchEndingSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kEndingSignals) Catch(sig, action);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < NSIG; ++sig) Catch(sig, action);
+}
+
+void RestoreSignals() {
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (caught[sig]) sigaction(sig, &previous[sig], nullptr);
+}
+
 }  // namespace
 
 RawMode::RawMode(bool echo) {
   if (mode_changed || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_mode) != 0)
     return;
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &action, &previous[i]);
-
+  CatchEndingSignals();
   struct termios raw = saved_mode;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   if (echo) raw.c_lflag |= ECHO;
@@ -54,7 +77,7 @@ RawMode::RawMode(bool echo) {
 RawMode::~RawMode() {
   if (!active_) return;
   RestoreMode();
-  for (size_t i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &previous[i], nullptr);
+  RestoreSignals();
 }
 
 int ReadByte(int timeout_ms) {

@@ -1,7 +1,7 @@
 // Reading keys one at a time at a terminal. While a RawMode lives, the
 // terminal on standard input delivers each key as it is typed; when it
-// ends, and also when SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the program
-// first, the terminal is put back as it was found.
+// ends, and also when a signal ends the program first, the terminal is
+// put back as it was found.
 #ifndef TEMPUS_CONSOLE_RAW_MODE_H_
 #define TEMPUS_CONSOLE_RAW_MODE_H_
 

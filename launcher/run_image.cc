@@ -3,6 +3,7 @@
 #include <rexxsaa.h>
 
 #include "cmd_environment.h"
+#include "exit_status.h"
 
 int RunImage(const ArgumentString& arguments, const std::string& program_name,
              std::vector<char>* image) {
@@ -19,6 +20,9 @@ int RunImage(const ArgumentString& arguments, const std::string& program_name,
   APIRET status = RexxStart(arguments.count, &argument, program_name.c_str(), instore,
                             kEnvironmentName, RXCOMMAND, nullptr, &return_code, &result);
 
+  int exit_status = static_cast<int>(status);
+  if (status == 0 && result.strptr)
+    exit_status = ExitStatusOf(std::string_view(result.strptr, result.strlength));
   if (result.strptr && result.strptr != buffer) RexxFreeMemory(result.strptr);
-  return status != 0 ? static_cast<int>(status) : return_code;
+  return exit_status;
 }

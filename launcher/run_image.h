@@ -8,7 +8,7 @@
 #include "arguments.h"
 
 // Returns the process status: the interpreter's error code when it stopped
-// the program, else the program's whole-number return value, else 0.
+// the program, else what the program's return value gives (exit_status.h).
 int RunImage(const ArgumentString& arguments, const std::string& program_name,
              std::vector<char>* image);
 
