@@ -1,15 +1,20 @@
 // rxpack: packs a REXX program into a copy of the launcher, so that it
 // runs as one self-contained executable.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "block_format.h"
 #include "files.h"
 #include "image_reader.h"
 #include "image_writer.h"
+#include "inputs.h"
 #include "tokenize.h"
 
 #ifndef TEMPUS_VERSION
@@ -29,7 +34,8 @@ const char kUsage[] =
     "Packs the REXX program PROGRAM into OUTPUT, an executable that runs it\n"
     "with no interpreter installed. The launcher stub is found beside rxpack\n"
     "(in the build tree) or in ../libexec/tempus (when installed); --launcher\n"
-    "names another. --info shows what a packed file holds.\n";
+    "names another. --info shows what a packed file holds. PROGRAM - reads\n"
+    "the program from standard input.\n";
 
 // Every failure ends here: one line on standard error, then |status|.
 [[noreturn]] void Fail(int status, const std::string& message) {
@@ -46,10 +52,8 @@ std::string SystemError() { return std::strerror(errno); }
 std::string DefaultLauncher() {
   std::string dir = OwnDirectory();
   std::string beside = dir + "rxlaunch";
-  if (std::FILE* f = std::fopen(beside.c_str(), "rb")) {
-    std::fclose(f);
-    return beside;
-  }
+  struct stat st;
+  if (stat(beside.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return beside;
   return dir + TEMPUS_STUB_FROM_BIN;
 }
 
@@ -60,12 +64,15 @@ std::string InterpreterVersion() {
 
 int Pack(const std::string& program, const std::string& output, const std::string& launcher) {
   std::string source, stub, image, packed, error;
-  if (!ReadWholeFile(program, &source))
-    Fail(1, "cannot read program '" + program + "': " + SystemError());
-  if (!ReadWholeFile(launcher, &stub))
-    Fail(1, "cannot read launcher '" + launcher + "': " + SystemError());
+  if (!CheckOutput(output, &error)) Fail(1, "cannot write '" + output + "': " + error);
+  if (!ReadInput(program, &source, &error)) {
+    if (error.find("FIFO") != std::string::npos) error += " (give - to read standard input)";
+    Fail(1, "cannot read program " + InputName(program) + ": " + error);
+  }
+  if (!ReadInput(launcher, &stub, &error))
+    Fail(1, "cannot read launcher '" + launcher + "': " + error);
   if (int code = Tokenize(source, program, &image))
-    Fail(1, "'" + program + "' was not packed: the interpreter refused it (error " +
+    Fail(1, InputName(program) + " was not packed: the interpreter refused it (error " +
                 std::to_string(code < 0 ? -code : code) + ")");
   if (!PackExecutable(stub, image, &packed, &error))
     Fail(1, "cannot use launcher '" + launcher + "': " + error);
@@ -103,7 +110,7 @@ int Info(const std::string& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string program, output, launcher, info;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -139,4 +146,14 @@ int main(int argc, char** argv) {
   if (program.empty()) UsageError("no program given");
   if (output.empty()) UsageError("no output given (-o OUTPUT)");
   return Pack(program, output, launcher.empty() ? DefaultLauncher() : launcher);
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    Fail(1, "out of memory");
+  } catch (const std::length_error&) {
+    Fail(1, "out of memory");
+  }
 }
