@@ -8,6 +8,8 @@
 #include "cmd_environment.h"
 #include "image_header.h"
 #include "image_reader.h"
+#include "library.h"
+#include "modules.h"
 #include "output_check.h"
 #include "own_file.h"
 #include "run_image.h"
@@ -48,9 +50,12 @@ int main(int argc, char** argv) {
   ReadStatus status = ReadPackedImage(file, &packed);
   if (status == ReadStatus::kNoHeader) Fail(2);
   if (status != ReadStatus::kOk || !MadeByThisBuild(packed.image)) Fail(3);
-  std::fclose(file);
+  StoredParts parts;
+  if (!LoadStoredParts(file, packed, &parts)) Fail(3);
+  if (!parts.has_modules) std::fclose(file);  // else modules are read when called
 
   RegisterCmdEnvironment();
-  int exit_status = RunImage(arguments, program_name, &packed.image);
+  rexxutil::Install();
+  int exit_status = RunImage(arguments, program_name, packed.image, parts.program_source);
   return CheckedOutput(exit_status, program_name);
 }

@@ -1,4 +1,5 @@
-// Runs a tokenized program once through the interpreter.
+// Runs a tokenized program once through the interpreter, with its source
+// beside it when that is stored (else |source| is empty).
 #ifndef TEMPUS_LAUNCHER_RUN_IMAGE_H_
 #define TEMPUS_LAUNCHER_RUN_IMAGE_H_
 
@@ -10,6 +11,6 @@
 // Returns the process status: the interpreter's error code when it stopped
 // the program, else what the program's return value gives (exit_status.h).
 int RunImage(const ArgumentString& arguments, const std::string& program_name,
-             std::vector<char>* image);
+             const std::vector<char>& image, const std::string& source);
 
 #endif  // TEMPUS_LAUNCHER_RUN_IMAGE_H_

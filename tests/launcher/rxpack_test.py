@@ -160,7 +160,8 @@ class RxpackTest(unittest.TestCase):
                 self.assertFalse(os.path.exists(out))
 
     def test_usage_errors(self):
-        for args in ([], [self.program], ["-o"], ["--bogus"], ["a.rex", "b.rex", "-o", "x"],
+        for args in ([], [self.program], ["-o"], ["--bogus"],
+                     ["a.rex", "--with-source", "--without-source", "-o", "x"],
                      ["--info", "x", "-o", "y"]):
             with self.subTest(args=args):
                 result = self.rxpack(*args)
@@ -171,7 +172,7 @@ class RxpackTest(unittest.TestCase):
     def test_help_and_version(self):
         help_ = self.rxpack("--help")
         self.assertEqual(help_.returncode, 0)
-        self.assertIn(b"usage: rxpack PROGRAM -o OUTPUT", help_.stdout)
+        self.assertIn(b"usage: rxpack PROGRAM [MODULE ...] -o OUTPUT", help_.stdout)
         version = self.rxpack("--version")
         self.assertEqual(version.returncode, 0)
         self.assertRegex(version.stdout, rb"^rxpack \d+\.\d+\.\d+ \(REXX-Regina")

@@ -11,8 +11,11 @@ import unittest
 BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", "build"))
 CLEAN_ENV = {"PATH": "/usr/bin:/bin", "LD_LIBRARY_PATH": "/nonexistent", "TZ": "UTC"}
 PAGES = ["man1/rxpack.1.gz", "man1/tempus.1.gz", "man1/tempus-date.1.gz", "man7/tempus.7.gz"]
-# The only tag a package may carry: packed files have no section headers.
+# The only tags a package may carry: packed files have no section headers,
+# and file(1) may guess "not stripped" from the bytes it reads for them.
 OVERRIDDEN = {("elf-error", "usr/bin/tempus"), ("elf-error", "usr/bin/tempus-date")}
+BY_CHANCE = {("unstripped-binary-or-object", "usr/bin/tempus"),
+             ("unstripped-binary-or-object", "usr/bin/tempus-date")}
 
 
 def run(argv, **kwargs):
@@ -44,7 +47,8 @@ class PackageTest(unittest.TestCase):
         problems = [t for t in tags if t[0] != "O"]
         self.assertEqual(problems, [], result.stdout)
         overridden = {(tag, re.search(r"\[(.*)\]$", rest).group(1)) for _, tag, rest in tags}
-        self.assertEqual(overridden, OVERRIDDEN, result.stdout)
+        self.assertLessEqual(OVERRIDDEN, overridden, result.stdout)
+        self.assertLessEqual(overridden, OVERRIDDEN | BY_CHANCE, result.stdout)
         self.assertIn("N: tempus and tempus-date are packed files", result.stdout)
 
     def test_each_manual_page_renders(self):
