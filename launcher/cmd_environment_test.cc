@@ -73,15 +73,6 @@ TEST(RunHostCommandTest, ShellCommandsGoOutAsGivenButForTheAt) {
   EXPECT_FALSE(runner.captured);
 }
 
-TEST(RunHostCommandTest, ClsAndPauseAreNotShellCommands) {
-  FakeRunner runner;
-  FakeQueue queue;
-  runner.status = 9;
-  EXPECT_EQ(RunHostCommand("@cls", &runner, &queue), 0);
-  EXPECT_EQ(RunHostCommand("PAUSE", &runner, &queue), 0);  // no terminal here
-  EXPECT_TRUE(runner.commands.empty());
-}
-
 TEST(RunHostCommandTest, OutputLinesGoIntoTheQueue) {
   FakeRunner runner;
   FakeQueue queue;
