@@ -4,7 +4,6 @@ the trace line. Both run from another directory with no queue daemon, and
 their standard output, standard error and exit status must agree byte for
 byte."""
 import os
-import re
 import subprocess
 import tempfile
 import unittest
@@ -107,15 +106,7 @@ say rc
 """
 
 
-def supports_source():
-    return b"--with-source" in run([RXPACK, "--help"]).stdout
-
-
 class SameAsReginaTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.with_source = supports_source()
-
     def setUp(self):
         self._dir = tempfile.TemporaryDirectory()
         self.dir = self._dir.name
@@ -132,18 +123,12 @@ class SameAsReginaTest(unittest.TestCase):
         with open(program, "w") as f:
             f.write(source)
         packed = os.path.join(self.dir, name)
-        options = ["--with-source"] if self.with_source else []
-        subprocess.run([RXPACK, "--launcher", RXLAUNCH, *options, "-o", packed, program],
+        # With its source, a packed program's trace shows the clause too.
+        subprocess.run([RXPACK, "--launcher", RXLAUNCH, "--with-source", "-o", packed, program],
                        check=True)
         results = [run(argv, cwd=self.elsewhere, env=self.env)
                    for argv in (["regina", program], [packed])]
-        return [(r.stdout, self.clauses(r.stderr), r.returncode) for r in results]
-
-    def clauses(self, stderr):
-        # Without the source stored, a trace shows the line number alone.
-        if self.with_source:
-            return stderr
-        return re.sub(rb"\*-\*.*", b"*-*", stderr)
+        return [(r.stdout, r.stderr, r.returncode) for r in results]
 
     def check(self, name, source):
         interpreted, packed = self.both(name, source)
@@ -169,7 +154,7 @@ class SameAsReginaTest(unittest.TestCase):
 
     def test_traced_commands(self):
         _, err, status = self.check("traced", TRACED)
-        self.assertIn(b"+++ RC=3 +++", err)
+        self.assertIn(b"*-* 'exit 3'\n       +++ RC=3 +++\n", err)
         self.assertIn(b"+++ RC=-9 +++", err)
         self.assertNotIn(b"RC=7", err)
         self.assertEqual(status, 8)
