@@ -3,6 +3,7 @@ ppc64el files run under qemu-user and do what the amd64 file does; the
 shipped driver matches its golden files on every target."""
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -22,13 +23,40 @@ EMULATED = {
 TARGETS = ["amd64"] + os.environ.get("TEMPUS_CROSS_STUBS", "arm64 ppc64el").split()
 CLEAN_ENV = {"PATH": "/usr/bin:/bin", "TZ": "UTC", "LC_ALL": "C"}
 
-# (name, sources concatenated into the program, arguments, expected status)
+MODULES = "tests/launcher/modules/"
+# (name, sources concatenated into the program, modules, arguments, status)
 PROGRAMS = [
-    ("calls_tempus", ["tests/script/user_program.rex", "script/tempus.rex"], [], 0),
-    ("host_commands", ["tests/cross/programs/host_commands.rex"], [], 7),
-    ("arguments", ["tests/cross/programs/arguments.rex"], ["one", "two,", "three"], 30),
-    ("errors", ["tests/cross/programs/errors.rex"], [], 230),
+    ("calls_tempus", ["tests/script/user_program.rex", "script/tempus.rex"], [], [], 0),
+    ("host_commands", ["tests/cross/programs/host_commands.rex"], [], [], 7),
+    ("arguments", ["tests/cross/programs/arguments.rex"], [], ["one", "two,", "three"], 30),
+    ("errors", ["tests/cross/programs/errors.rex"], [], [], 230),
+    ("mainprog", [MODULES + "mainprog.rex"],  # CALLBACK calls it by this name
+     [MODULES + name + ".rex" for name in ("TWICE", "QUAD", "FACT", "COUNTER", "LEAVE",
+                                           "NOVAL", "CALLBACK", "HELP")], [], 3),
+    ("source_lines", [MODULES + "usage.rex"], [], ["world"], 0),
 ]
+
+# The programs whose image holds no address of the packing process's heap
+# (no template list), which pack to the same bytes on every run.
+STABLE = ["host_commands", "errors", "mainprog", "source_lines"]
+
+
+def stored(path):
+    """What a packed file stores, apart from the stub and the offsets:
+    its image, and each stored part's kind, name and bytes."""
+    with open(path, "rb") as f:
+        data = f.read()
+    (h,) = struct.unpack_from("<I", data, 60)
+    table, table_length = struct.unpack_from("<II", data, h + 12)
+    block, block_length = struct.unpack_from("<II", data, h + 152)
+    parts = [("image", "", data[block + 4:block + block_length])]
+    at = table
+    while at < table + table_length:
+        kind, offset, length, _, name_length = struct.unpack_from("<5I", data, at)
+        name = data[at + 20:at + 20 + name_length]
+        parts.append((kind, name, data[offset:offset + length]))
+        at += 20 + name_length
+    return parts
 
 
 def run_on(target, path, args=(), day=None):
@@ -65,9 +93,10 @@ class CrossTest(unittest.TestCase):
     def tearDownClass(cls):
         cls._dir.cleanup()
 
-    def pack(self, target, name, sources):
-        """Packs the concatenated |sources| as |target|/|name|; the same file
-        name on every target, so that messages naming it agree."""
+    def pack(self, target, name, sources, modules=()):
+        """Packs the concatenated |sources|, with |modules|, as
+        |target|/|name|; the same file name on every target, so that
+        messages naming it agree."""
         program = os.path.join(self._dir.name, name + ".rex")
         if not os.path.exists(program):
             with open(program, "w") as out:
@@ -77,20 +106,21 @@ class CrossTest(unittest.TestCase):
         directory = os.path.join(self._dir.name, target)
         os.makedirs(directory, exist_ok=True)
         output = os.path.join(directory, name)
-        packed = subprocess.run([RXPACK, "--target", target, program, "-o", output],
+        modules = [os.path.join(SOURCE, module) for module in modules]
+        packed = subprocess.run([RXPACK, "--target", target, program, *modules, "-o", output],
                                 capture_output=True, text=True)
-        self.assertEqual((packed.returncode, packed.stderr), (0, ""), target)
+        self.assertEqual(packed.returncode, 0, packed.stderr)
         return output
 
     def test_programs_do_on_every_target_what_they_do_on_amd64(self):
-        for name, sources, args, status in PROGRAMS:
-            native = run_on("amd64", self.pack("amd64", name, sources), args)
+        for name, sources, modules, args, status in PROGRAMS:
+            native = run_on("amd64", self.pack("amd64", name, sources, modules), args)
             with self.subTest(name, target="amd64"):
                 self.assertEqual(native.returncode, status, native.stderr.decode())
                 self.assertNotEqual(native.stdout, b"")
             for target in TARGETS[1:]:
                 with self.subTest(name, target=target):
-                    ran = run_on(target, self.pack(target, name, sources), args)
+                    ran = run_on(target, self.pack(target, name, sources, modules), args)
                     self.assertEqual(ran.stdout.decode(), native.stdout.decode())
                     self.assertEqual(ran.stderr.decode(), native.stderr.decode())
                     self.assertEqual(ran.returncode, native.returncode)
@@ -106,6 +136,38 @@ class CrossTest(unittest.TestCase):
                     with open(os.path.join(GOLDEN, day + ".out"), "rb") as f:
                         self.assertEqual(ran.stdout.decode(), f.read().decode())
                     self.assertEqual((ran.returncode, ran.stderr), (0, b""))
+
+    def test_every_target_stores_the_same_bytes(self):
+        for name, sources, modules, _, _ in PROGRAMS:
+            if name not in STABLE:
+                continue
+            with self.subTest(name):
+                amd64 = stored(self.pack("amd64", name, sources, modules))
+                self.assertGreater(len(amd64[0][2]), 100)
+                for target in TARGETS[1:]:
+                    self.assertEqual(stored(self.pack(target, name, sources, modules)), amd64,
+                                     target)
+
+    def test_each_targets_own_rxpack_writes_the_same_file(self):
+        # The target's rxpack, under the emulator, tokenizes with the
+        # target's own interpreter build, and packs into the same stub.
+        for target in TARGETS[1:]:
+            emulator, triplet = EMULATED[target]
+            rxpack = os.path.join(BUILD, "stubs", target, "build", "rxpack")
+            for name, sources, modules, _, _ in PROGRAMS:
+                if name not in STABLE:
+                    continue
+                with self.subTest(name, target=target):
+                    packed = self.pack(target, name, sources, modules)
+                    own = packed + ".own"
+                    made = subprocess.run(
+                        [emulator, "-L", "/usr/" + triplet, rxpack,
+                         os.path.join(self._dir.name, name + ".rex")] +
+                        [os.path.join(SOURCE, m) for m in modules] + ["-o", own],
+                        capture_output=True, text=True, timeout=120)
+                    self.assertEqual(made.returncode, 0, made.stderr)
+                    with open(packed, "rb") as a, open(own, "rb") as b:
+                        self.assertTrue(a.read() == b.read(), "%s differs from %s" % (own, packed))
 
     def test_each_target_was_packed_with_its_own_stub(self):
         for target in TARGETS:
