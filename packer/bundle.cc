@@ -1,10 +1,9 @@
 #include "bundle.h"
 
-#include <cerrno>
 #include <cstring>
 #include <map>
 
-#include "files.h"
+#include "inputs.h"
 #include "source.h"
 #include "tokenize.h"
 
@@ -25,12 +24,13 @@ struct Input {
 
 bool Load(const std::string& path, Input* input, std::string* error) {
   input->path = path;
-  if (!ReadWholeFile(path, &input->source)) {
-    *error = "cannot read '" + path + "': " + std::strerror(errno);
+  if (!ReadInput(path, &input->source, error)) {
+    if (error->find("FIFO") != std::string::npos) *error += " (give - to read standard input)";
+    *error = "cannot read " + InputName(path) + ": " + *error;
     return false;
   }
   if (int code = Tokenize(input->source, path, &input->image)) {
-    *error = "'" + path + "' was not packed: the interpreter refused it (error " +
+    *error = InputName(path) + " was not packed: the interpreter refused it (error " +
              std::to_string(code < 0 ? -code : code) + ")";
     return false;
   }

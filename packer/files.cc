@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "inputs.h"
+
 bool ReadWholeFile(const std::string& path, std::string* contents) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
@@ -26,7 +28,7 @@ bool ReadWholeFile(const std::string& path, std::string* contents) {
 }
 
 bool WriteExecutable(const std::string& path, const std::string& contents) {
-  std::string temporary = path + ".XXXXXX";
+  std::string temporary = TemporaryTemplate(path);
   int fd = mkstemp(&temporary[0]);
   if (fd < 0) return false;
   const char* p = contents.data();

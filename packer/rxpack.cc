@@ -1,9 +1,13 @@
 // rxpack: packs a REXX program into a copy of the launcher, so that it
 // runs as one self-contained executable.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include <vector>
@@ -12,6 +16,7 @@
 #include "files.h"
 #include "image_writer.h"
 #include "info.h"
+#include "inputs.h"
 #include "parts.h"
 #include "tokenize.h"
 
@@ -37,7 +42,8 @@ const char kUsage[] =
     "external routine by its file name without extension. A file's source is\n"
     "stored when it calls SOURCELINE; --with-source stores every file's\n"
     "source (for traces and error messages), --without-source none.\n"
-    "--info shows what a packed file holds.\n";
+    "--info shows what a packed file holds. PROGRAM - reads the program\n"
+    "from standard input.\n";
 
 // Every failure ends here: one line on standard error, then |status|.
 [[noreturn]] void Fail(int status, const std::string& message) {
@@ -54,10 +60,8 @@ std::string SystemError() { return std::strerror(errno); }
 std::string DefaultLauncher() {
   std::string dir = OwnDirectory();
   std::string beside = dir + "rxlaunch";
-  if (std::FILE* f = std::fopen(beside.c_str(), "rb")) {
-    std::fclose(f);
-    return beside;
-  }
+  struct stat st;
+  if (stat(beside.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return beside;
   return dir + TEMPUS_STUB_FROM_BIN;
 }
 
@@ -70,9 +74,10 @@ int Pack(const std::string& program, const std::vector<std::string>& modules,
          SourcePolicy policy, const std::string& output, const std::string& launcher) {
   std::string stub, packed, error;
   Bundle bundle;
+  if (!CheckOutput(output, &error)) Fail(1, "cannot write '" + output + "': " + error);
   if (!MakeBundle(program, modules, policy, &bundle, &error)) Fail(1, error);
-  if (!ReadWholeFile(launcher, &stub))
-    Fail(1, "cannot read launcher '" + launcher + "': " + SystemError());
+  if (!ReadInput(launcher, &stub, &error))
+    Fail(1, "cannot read launcher '" + launcher + "': " + error);
   if (!PackExecutable(stub, bundle.image, &packed, &error) ||
       !AddParts(bundle.parts, &packed, &error))
     Fail(1, "cannot use launcher '" + launcher + "': " + error);
@@ -91,7 +96,7 @@ int Info(const std::string& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string program, output, launcher, info;
   std::vector<std::string> modules;
   bool info_given = false;
@@ -138,4 +143,14 @@ int main(int argc, char** argv) {
   if (output.empty()) UsageError("no output given (-o OUTPUT)");
   return Pack(program, modules, policy, output,
               launcher.empty() ? DefaultLauncher() : launcher);
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    Fail(1, "out of memory");
+  } catch (const std::length_error&) {
+    Fail(1, "out of memory");
+  }
 }
