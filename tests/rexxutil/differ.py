@@ -2,6 +2,11 @@
 packed with rxpack, and compares what the two print, line by line.
 
     differ.py REGINA BUILD PROGRAM.rex WORKDIR
+    differ.py --expected OUTPUT BUILD PROGRAM.rex WORKDIR
+
+The second form is for the places where the library deliberately answers
+otherwise than regutil: the program runs packed only, and what it prints
+must be the file OUTPUT (after the same replacements).
 
 Each run starts in a fresh directory holding the same fixture tree (see
 make_fixture), with TZ=UTC and standard input from /dev/null. The packed
@@ -84,7 +89,11 @@ def fresh(path):
 
 
 def main():
-    regina, build, program, work = sys.argv[1:5]
+    if sys.argv[1] == "--expected":
+        expected_file, build, program, work = sys.argv[2:6]
+    else:
+        expected_file = None
+        regina, build, program, work = sys.argv[1:5]
     program = os.path.abspath(program)
     rules = replacements(program)
     oracle_dir = fresh(os.path.join(work, "regina"))
@@ -93,24 +102,29 @@ def main():
     exe = os.path.join(exe_dir, os.path.splitext(os.path.basename(program))[0])
     subprocess.run([os.path.join(build, "rxpack"), "-o", exe, program], check=True,
                    cwd=exe_dir)
-    make_fixture(oracle_dir)
     make_fixture(packed_dir)
-    expected = run([regina, program], oracle_dir,
-                   [(program, "<PROG>"), (oracle_dir, "<DIR>")], rules)
+    if expected_file:
+        with open(expected_file, encoding="latin-1") as f:
+            expected = (f.read().splitlines(), [], 0)
+    else:
+        make_fixture(oracle_dir)
+        expected = run([regina, program], oracle_dir,
+                       [(program, "<PROG>"), (oracle_dir, "<DIR>")], rules)
     actual = run([exe], packed_dir, [(exe, "<PROG>"), (packed_dir, "<DIR>")], rules)
     failed = False
     for what, want, got in zip(("stdout", "stderr"), expected[:2], actual[:2]):
         if want != got:
             failed = True
-            print(f"{what} differs (--- regina, +++ packed):")
+            oracle = "expected" if expected_file else "regina"
+            print(f"{what} differs (--- {oracle}, +++ packed):")
             sys.stdout.writelines(line + "\n" for line in difflib.unified_diff(
-                want, got, "regina", "packed", lineterm="", n=2))
+                want, got, oracle, "packed", lineterm="", n=2))
     if expected[2] != actual[2]:
         failed = True
-        print(f"exit status differs: regina {expected[2]}, packed {actual[2]}")
+        print(f"exit status differs: expected {expected[2]}, packed {actual[2]}")
     if not expected[0]:
         failed = True
-        print("the program printed nothing under regina")
+        print("nothing to compare: the expected output is empty")
     print(f"{os.path.basename(program)}: {len(expected[0])} lines",
           "differ" if failed else "agree")
     return 1 if failed else 0
