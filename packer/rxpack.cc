@@ -18,6 +18,7 @@
 #include "info.h"
 #include "inputs.h"
 #include "parts.h"
+#include "stub_mark.h"
 #include "targets.h"
 #include "tokenize.h"
 
@@ -115,11 +116,13 @@ int Pack(const std::string& program, const std::vector<std::string>& modules,
   if (!MakeBundle(program, modules, policy, &bundle, &error)) Fail(1, error);
   if (!ReadInput(launcher, &stub, &error))
     Fail(1, "cannot read launcher '" + launcher + "': " + error);
-  if (!targets::MachineMatches(stub, target, &error))
+  if (!PackExecutable(stub, bundle.image, target.machine, &packed, &error) ||
+      !AddParts(bundle.parts, &packed, &error)) {
+    std::string machine = stub::MachineName(stub);
+    if (targets::Find(machine) && machine != target.name)
+      error += " (pack with --target " + machine + ")";
     Fail(1, "cannot use launcher '" + launcher + "': " + error);
-  if (!PackExecutable(stub, bundle.image, &packed, &error) ||
-      !AddParts(bundle.parts, &packed, &error))
-    Fail(1, "cannot use launcher '" + launcher + "': " + error);
+  }
   if (!WriteExecutable(output, packed))
     Fail(1, "cannot write '" + output + "': " + SystemError());
   if (!bundle.note.empty()) std::fprintf(stderr, "rxpack: %s\n", bundle.note.c_str());

@@ -1,5 +1,5 @@
-// The architectures rxpack packs for, their launcher stubs, and the ELF
-// machine a stub is built for.
+// The architectures rxpack packs for and where their launcher stubs lie.
+// The stub check (layout/stub_mark.h) takes the target's ELF machine.
 #ifndef TEMPUS_PACKER_TARGETS_H_
 #define TEMPUS_PACKER_TARGETS_H_
 
@@ -12,7 +12,7 @@ namespace targets {
 
 struct Target {
   const char* name;  // as dpkg --print-architecture prints it
-  uint16_t machine;  // e_machine of its stubs, all 64-bit little-endian
+  uint16_t machine;  // e_machine of its stubs, all 64-bit little-endian ELF
 };
 
 // amd64, arm64, ppc64el: the architectures whose interpreter reads the
@@ -37,15 +37,6 @@ std::string StubPath(const Target& target, const std::string& own_dir,
 // The targets whose stub exists, as names separated by blanks ("" if none).
 std::string Installed(const std::string& own_dir, const std::string& installed,
                       const Exists& exists);
-
-// What an ELF file is built for: a target's name, a Debian name for another
-// known machine, or a description ("" when |elf| is not an ELF file).
-std::string MachineOf(const std::string& elf);
-
-// False, with the reason in |error|, when |stub| is an ELF file built for
-// another machine than |target|'s. Whether it is a usable stub at all is
-// the layout writer's question.
-bool MachineMatches(const std::string& stub, const Target& target, std::string* error);
 
 }  // namespace targets
 

@@ -4,23 +4,7 @@
 
 #include <set>
 
-namespace {
-
-// The first 20 bytes of an ELF header: class, data and machine.
-std::string ElfHeader(int elf_class, int data, uint16_t machine) {
-  std::string header = std::string("\177ELF") + char(elf_class) + char(data);
-  header.resize(18, '\0');
-  if (data == 2) {
-    header += char(machine >> 8);
-    header += char(machine & 0xFF);
-  } else {
-    header += char(machine & 0xFF);
-    header += char(machine >> 8);
-  }
-  return header;
-}
-
-}  // namespace
+#include "stub_mark.h"
 
 TEST(TargetsTest, KnowsTheThreeTargetsAndRefusesOtherLayoutsByName) {
   for (const char* name : {"amd64", "arm64", "ppc64el"}) {
@@ -33,39 +17,6 @@ TEST(TargetsTest, KnowsTheThreeTargetsAndRefusesOtherLayoutsByName) {
   EXPECT_NE(targets::Refusal("armhf").find("32-bit"), std::string::npos);
   for (const char* name : {"s390x", "i386", "riscv64", "", "AMD64", "x86_64"})
     EXPECT_EQ(targets::Find(name), nullptr) << name;
-}
-
-TEST(TargetsTest, NamesTheMachineAStubIsBuiltFor) {
-  struct Case {
-    int elf_class, data;
-    uint16_t machine;
-    const char* expected;
-  } cases[] = {
-      {2, 1, 62, "amd64"},
-      {2, 1, 183, "arm64"},
-      {2, 1, 21, "ppc64el"},
-      {2, 2, 21, "ppc64"},
-      {2, 2, 22, "s390x"},
-      {1, 1, 3, "i386"},
-      {1, 1, 40, "armhf"},
-      {2, 1, 243, "ELF machine 243, 64-bit, little-endian"},
-      {2, 2, 183, "ELF machine 183, 64-bit, big-endian"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(targets::MachineOf(ElfHeader(c.elf_class, c.data, c.machine)), c.expected);
-  EXPECT_EQ(targets::MachineOf("#!/bin/sh\necho not elf\n"), "");
-  EXPECT_EQ(targets::MachineOf("\177ELF"), "");
-}
-
-TEST(TargetsTest, AStubOfAnotherMachineDoesNotMatch) {
-  std::string error;
-  EXPECT_TRUE(targets::MachineMatches(ElfHeader(2, 1, 183), *targets::Find("arm64"), &error));
-  EXPECT_FALSE(targets::MachineMatches(ElfHeader(2, 1, 183), *targets::Find("amd64"), &error));
-  EXPECT_EQ(error, "it is a stub for arm64, not for amd64 (pack with --target arm64)");
-  EXPECT_FALSE(targets::MachineMatches(ElfHeader(2, 2, 22), *targets::Find("ppc64el"), &error));
-  EXPECT_EQ(error, "it is a stub for s390x, not for ppc64el");
-  // Not ELF at all: the layout writer's refusal, not a machine's.
-  EXPECT_TRUE(targets::MachineMatches("text", *targets::Find("amd64"), &error));
 }
 
 TEST(TargetsTest, FindsStubsInTheBuildTreeAndWhenInstalled) {
@@ -83,4 +34,14 @@ TEST(TargetsTest, FindsStubsInTheBuildTreeAndWhenInstalled) {
   EXPECT_EQ(targets::Installed("/usr/bin/", installed, exists), "amd64 ppc64el");
   files.clear();
   EXPECT_EQ(targets::Installed("/usr/bin/", installed, exists), "");
+}
+
+TEST(TargetsTest, EachTargetsMachineIsTheOneTheStubCheckNames) {
+  for (const targets::Target& target : targets::All()) {
+    std::string header = "\177ELF\2\1\1";
+    header.resize(20, '\0');
+    header[18] = static_cast<char>(target.machine & 0xFF);
+    header[19] = static_cast<char>(target.machine >> 8);
+    EXPECT_EQ(stub::MachineName(header), target.name);
+  }
 }

@@ -11,7 +11,9 @@ import unittest
 BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", "build"))
 RXPACK = os.path.join(BUILD, "rxpack")
 RXLAUNCH = os.path.join(BUILD, "rxlaunch")
-CROSS_STUBS = os.environ.get("TEMPUS_CROSS_STUBS", "").split()
+# The stubs for other targets that this build made.
+CROSS_STUBS = [arch for arch in ("arm64", "ppc64el")
+               if os.path.exists(os.path.join(BUILD, "stubs", "rxlaunch-" + arch))]
 AARCH64, S390 = 183, 22
 
 
@@ -79,7 +81,7 @@ class TargetsTest(unittest.TestCase):
             (["--target", "amd64"], arm64, "it is a stub for arm64, not for amd64"),
             (["--target", "ppc64el"], arm64, "it is a stub for arm64, not for ppc64el"),
             (["--target", "arm64"], RXLAUNCH, "it is a stub for amd64, not for arm64"),
-            ([], s390x, "it is a stub for s390x, not for amd64"),
+            ([], s390x, "not a 64-bit little-endian ELF file (it is built for s390x)"),
         ]
         for stub in CROSS_STUBS:
             cases.append(([], os.path.join(BUILD, "stubs", "rxlaunch-" + stub),
