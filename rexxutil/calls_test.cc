@@ -130,9 +130,9 @@ TEST(CallsTest, AMacroThatCallsItselfWithoutEndStops) {
   close(fd);
   std::string said = RunRexx("call SysAddRexxMacro 'again', '" + std::string(path) +
                              "'\nsignal on syntax\nsay again(1)\nsyntax: say 'stopped' rc\n"
-                             "call SysDropRexxMacro 'again'\n");
+                             "say SysClearRexxMacroSpace() '['SysQueryRexxMacro('again')']'\n");
   unlink(path);
-  EXPECT_NE(said.find("stopped 40\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("stopped 40\n0 []\n"), std::string::npos) << said;
 }
 
 TEST(CallsTest, UnicodeRoundTrip) {

@@ -92,7 +92,7 @@ void Put(const std::string& name, const Macro& macro) {
   RexxRegisterFunctionExe(name.c_str(), RunMacro);
 }
 
-void Drop(const std::string& name) {
+void Drop(std::string name) {  // a copy: the entry that holds it goes
   Space().erase(name);
   RexxDeregisterFunction(name.c_str());
 }
