@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "signals.h"
+
 bool ReadWholeFile(const std::string& path, std::string* contents) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
@@ -27,7 +29,7 @@ bool ReadWholeFile(const std::string& path, std::string* contents) {
 
 bool WriteExecutable(const std::string& path, const std::string& contents) {
   std::string temporary = path + ".XXXXXX";
-  int fd = mkstemp(&temporary[0]);
+  int fd = MakeTemporary(&temporary);
   if (fd < 0) return false;
   const char* p = contents.data();
   size_t left = contents.size();
@@ -45,8 +47,8 @@ bool WriteExecutable(const std::string& path, const std::string& contents) {
   umask(mask);
   ok = ok && fchmod(fd, 0777 & ~mask) == 0;
   ok = close(fd) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temporary.c_str());
+  ok = ok && RenameTemporary(temporary, path);
+  if (!ok) RemoveTemporary(temporary);
   return ok;
 }
 

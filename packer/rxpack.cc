@@ -10,6 +10,7 @@
 #include "files.h"
 #include "image_reader.h"
 #include "image_writer.h"
+#include "signals.h"
 #include "tokenize.h"
 
 #ifndef TEMPUS_VERSION
@@ -64,9 +65,11 @@ int Pack(const std::string& program, const std::string& output, const std::strin
     Fail(1, "cannot read program '" + program + "': " + SystemError());
   if (!ReadWholeFile(launcher, &stub))
     Fail(1, "cannot read launcher '" + launcher + "': " + SystemError());
-  if (int code = Tokenize(source, program, &image))
-    Fail(1, "'" + program + "' was not packed: the interpreter refused it (error " +
-                std::to_string(code < 0 ? -code : code) + ")");
+  if (int code = Tokenize(source, program, &image, &error))
+    Fail(1, "'" + program + "' was not packed: " +
+                (code == kTokenizeFailed ? error
+                                         : "the interpreter refused it (error " +
+                                               std::to_string(code < 0 ? -code : code) + ")"));
   if (!PackExecutable(stub, image, &packed, &error))
     Fail(1, "cannot use launcher '" + launcher + "': " + error);
   if (!WriteExecutable(output, packed))
@@ -104,6 +107,7 @@ int Info(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  StopCleanlyOnSignals();
   std::string program, output, launcher, info;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];

@@ -1,29 +1,106 @@
 #include "tokenize.h"
 
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
-#include <rexxsaa.h>
+#include "child_tokenize.h"
+#include "program_text.h"
 
-int Tokenize(const std::string& source, const std::string& program_name, std::string* image) {
-  RXSTRING instore[2];
-  MAKERXSTRING(instore[0], const_cast<char*>(source.data()), source.size());
-  MAKERXSTRING(instore[1], nullptr, 0);
-  static char translate_only[] = "//T";
-  RXSTRING argument;
-  MAKERXSTRING(argument, translate_only, 3);
-  char buffer[250];
-  RXSTRING result;
-  MAKERXSTRING(result, buffer, sizeof buffer);
-  SHORT return_code = 0;
+namespace {
 
-  APIRET status = RexxStart(1, &argument, program_name.c_str(), instore, "CMD", RXCOMMAND,
-                            nullptr, &return_code, &result);
+// The second run's heap lies this far above the first's. Its bytes of 0x30
+// keep a stored address apart from a placeholder for a NUL byte, which
+// differs between the runs by 1 in a byte.
+const uint64_t kHeapDelta = 0x30303030;
 
-  if (result.strptr && result.strptr != buffer) RexxFreeMemory(result.strptr);
-  if (status == 0 && (!instore[1].strptr || instore[1].strlength == 0)) status = 1;
-  if (status == 0) image->assign(instore[1].strptr, instore[1].strlength);
-  if (instore[1].strptr) RexxFreeMemory(instore[1].strptr);
-  return static_cast<int>(status);
+uint64_t WordAt(const std::string& s, size_t at) {
+  uint64_t word = 0;
+  for (int i = 7; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(s[at + i]);
+  return word;
+}
+
+// Takes the second run's image as a witness of the first: a whole aligned
+// word that holds a heap address of the first run and that address moved by
+// the heaps' distance in the second is an address, cleared (unless
+// |keep_addresses|); a byte that holds the two placeholders of a NUL byte is
+// that NUL. Anything else is a failure.
+bool Reconcile(const TokenizerRun& first, const TokenizerRun& second, const NulPlaceholders& nul,
+               bool keep_addresses, std::string* image, std::string* failure) {
+  const std::string& a = first.image;
+  const std::string& b = second.image;
+  if (a.size() != b.size()) {
+    *failure = "tokenizing it twice gave images of " + std::to_string(a.size()) + " and " +
+               std::to_string(b.size()) + " bytes";
+    return false;
+  }
+  std::string out = a;
+  const uint64_t delta = second.heap_base - first.heap_base;
+  for (size_t at = 0; at < a.size(); at += 8) {
+    size_t end = std::min(at + 8, a.size());
+    if (a.compare(at, end - at, b, at, end - at) == 0) continue;
+    if (end - at == 8) {
+      uint64_t x = WordAt(a, at), y = WordAt(b, at);
+      if (x >= first.heap_base && x <= first.heap_base + first.heap_used && y - x == delta) {
+        if (!keep_addresses) out.replace(at, 8, 8, '\0');
+        continue;
+      }
+    }
+    for (size_t i = at; i < end; ++i) {
+      if (a[i] == b[i]) continue;
+      if (nul.used && a[i] == nul.first && b[i] == nul.second) {
+        out[i] = '\0';
+        continue;
+      }
+      *failure = "tokenizing it twice gave images that differ at byte " + std::to_string(i) +
+                 ", which is not a stored heap address";
+      return false;
+    }
+  }
+  image->swap(out);
+  return true;
+}
+
+}  // namespace
+
+int Tokenize(const std::string& source, const std::string& program_name, std::string* image,
+             std::string* failure, bool keep_addresses) {
+  std::string ignored;
+  if (!failure) failure = &ignored;
+  failure->clear();
+
+  NulPlaceholders nul;
+  TokenizerRun runs[2];
+  if (!ReplaceNuls(source, &runs[0].source, &runs[1].source, &nul)) {
+    *failure = "it holds a NUL byte and every other control character";
+    return kTokenizeFailed;
+  }
+  for (TokenizerRun& run : runs)
+    if (HasNoClauses(run.source)) AddEmptyClause(&run.source);
+  runs[1].heap_offset = kHeapDelta;
+  RunTokenizers(program_name, runs, 2);
+
+  for (const TokenizerRun& run : runs) {
+    if (!run.failure.empty()) {
+      *failure = run.failure;
+      return kTokenizeFailed;
+    }
+    if (run.crash_signal) {
+      *failure = std::string("the interpreter's tokenizer crashed (") +
+                 strsignal(run.crash_signal) + ")";
+      return kTokenizeFailed;
+    }
+  }
+  std::string messages = RestoreNuls(runs[0].messages, nul);
+  std::fwrite(messages.data(), 1, messages.size(), stderr);
+  if (runs[0].status != runs[1].status) {
+    *failure = "tokenizing it twice gave two verdicts";
+    return kTokenizeFailed;
+  }
+  if (runs[0].status != 0) return runs[0].status;
+  if (!Reconcile(runs[0], runs[1], nul, keep_addresses, image, failure)) return kTokenizeFailed;
+  return 0;
 }
 
 std::string ImageVersion(const std::string& image) {
