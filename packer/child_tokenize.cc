@@ -1,5 +1,6 @@
 #include "child_tokenize.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +81,17 @@ struct Child {
   std::string record, messages;
 };
 
+// Appends |n| bytes to a child's record; once its head is in, makes room
+// for the whole image, so that a large one is not copied as it grows.
+void AppendToRecord(std::string* record, const char* data, size_t n) {
+  bool had_head = record->size() >= sizeof(Record);
+  record->append(data, n);
+  if (had_head || record->size() < sizeof(Record)) return;
+  Record head;
+  std::memcpy(&head, record->data(), sizeof head);
+  if (head.image_size < (uint64_t{1} << 40)) record->reserve(sizeof head + head.image_size);
+}
+
 bool Start(const TokenizerRun& run, const std::string& program_name, Child* child) {
   int out[2], err[2];
   if (pipe(out) != 0) return false;
@@ -100,6 +112,7 @@ bool Start(const TokenizerRun& run, const std::string& program_name, Child* chil
   }
   close(out[1]);
   close(err[1]);
+  fcntl(out[0], F_SETPIPE_SZ, 1 << 20);  // fewer, larger reads of a large image
   child->out = out[0];
   child->err = err[0];
   if (child->pid < 0) {
@@ -115,9 +128,12 @@ void Drain(std::vector<Child>& children) {
   for (;;) {
     std::vector<pollfd> fds;
     std::vector<std::string*> sinks;
+    std::vector<bool> records;
     for (Child& c : children) {
       if (c.out >= 0) fds.push_back({c.out, POLLIN, 0}), sinks.push_back(&c.record);
+      if (c.out >= 0) records.push_back(true);
       if (c.err >= 0) fds.push_back({c.err, POLLIN, 0}), sinks.push_back(&c.messages);
+      if (c.err >= 0) records.push_back(false);
     }
     if (fds.empty()) return;
     if (poll(fds.data(), fds.size(), -1) < 0) {
@@ -126,13 +142,12 @@ void Drain(std::vector<Child>& children) {
     }
     for (size_t i = 0; i < fds.size(); ++i) {
       if (!fds[i].revents) continue;
-      char buffer[65536];
+      static char buffer[1 << 20];
       ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<size_t>(n));
-        continue;
-      }
+      if (n > 0 && records[i]) AppendToRecord(sinks[i], buffer, static_cast<size_t>(n));
+      if (n > 0 && !records[i]) sinks[i]->append(buffer, static_cast<size_t>(n));
+      if (n > 0) continue;
       close(fds[i].fd);
       for (Child& c : children) {
         if (c.out == fds[i].fd) c.out = -1;
@@ -169,7 +184,8 @@ void Finish(Child& child, TokenizerRun* run) {
       run->status = static_cast<int>(record.status);
       run->heap_base = record.heap_base;
       run->heap_used = record.heap_used;
-      run->image = child.record.substr(sizeof record);
+      child.record.erase(0, sizeof record);
+      run->image.swap(child.record);
     }
   }
 }

@@ -26,31 +26,41 @@ uint64_t WordAt(const std::string& s, size_t at) {
 // the heaps' distance in the second is an address, cleared (unless
 // |keep_addresses|); a byte that holds the two placeholders of a NUL byte is
 // that NUL. Anything else is a failure.
-bool Reconcile(const TokenizerRun& first, const TokenizerRun& second, const NulPlaceholders& nul,
+bool Reconcile(TokenizerRun& first, const TokenizerRun& second, const NulPlaceholders& nul,
                bool keep_addresses, std::string* image, std::string* failure) {
-  const std::string& a = first.image;
+  std::string& a = first.image;
   const std::string& b = second.image;
   if (a.size() != b.size()) {
     *failure = "tokenizing it twice gave images of " + std::to_string(a.size()) + " and " +
                std::to_string(b.size()) + " bytes";
     return false;
   }
-  std::string out = a;
   const uint64_t delta = second.heap_base - first.heap_base;
+  if (delta == 0) {
+    *failure = "the two tokenizer runs got the same heap";
+    return false;
+  }
+  // |a| is changed in place, each word only once it has been compared.
+  const size_t kStretch = 4096;  // compared at once, then word by word
   for (size_t at = 0; at < a.size(); at += 8) {
+    if (at % kStretch == 0 && at + kStretch <= a.size() &&
+        std::memcmp(a.data() + at, b.data() + at, kStretch) == 0) {
+      at += kStretch - 8;
+      continue;
+    }
     size_t end = std::min(at + 8, a.size());
     if (a.compare(at, end - at, b, at, end - at) == 0) continue;
     if (end - at == 8) {
       uint64_t x = WordAt(a, at), y = WordAt(b, at);
       if (x >= first.heap_base && x <= first.heap_base + first.heap_used && y - x == delta) {
-        if (!keep_addresses) out.replace(at, 8, 8, '\0');
+        if (!keep_addresses) a.replace(at, 8, 8, '\0');
         continue;
       }
     }
     for (size_t i = at; i < end; ++i) {
       if (a[i] == b[i]) continue;
       if (nul.used && a[i] == nul.first && b[i] == nul.second) {
-        out[i] = '\0';
+        a[i] = '\0';
         continue;
       }
       *failure = "tokenizing it twice gave images that differ at byte " + std::to_string(i) +
@@ -58,7 +68,7 @@ bool Reconcile(const TokenizerRun& first, const TokenizerRun& second, const NulP
       return false;
     }
   }
-  image->swap(out);
+  image->swap(a);
   return true;
 }
 

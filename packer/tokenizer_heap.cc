@@ -28,7 +28,8 @@ size_t& ClassSlot(void* block) { return *reinterpret_cast<size_t*>(static_cast<c
 }  // namespace
 
 bool Use(size_t size, size_t offset) {
-  void* region = mmap(nullptr, size + offset, PROT_READ | PROT_WRITE,
+  if (offset > kMaxOffset) return false;
+  void* region = mmap(nullptr, size + kMaxOffset, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (region == MAP_FAILED) return false;
   base = static_cast<char*>(region) + offset;
@@ -48,13 +49,13 @@ void* Allocate(size_t size) {
   void* block = free_lists[c];
   if (block) {
     free_lists[c] = *static_cast<void**>(block);
-  } else {
+    std::memset(block, 0, size);
+  } else {  // fresh from the mapping, so zero already
     if (capacity - used < kHeader + room) return nullptr;
     block = base + used + kHeader;
     used += kHeader + room;
     ClassSlot(block) = static_cast<size_t>(c);
   }
-  std::memset(block, 0, size);
   return block;
 }
 

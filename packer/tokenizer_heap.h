@@ -12,9 +12,14 @@
 
 namespace tokenizer_heap {
 
-// Reserves |size| bytes of address space |offset| bytes above the start of a
-// fresh mapping and serves the heap from there. False when the reservation
-// failed; the ordinary heap then stays in use.
+// The largest offset that Use() takes.
+const size_t kMaxOffset = size_t{1} << 30;
+
+// Reserves |size| + kMaxOffset bytes of address space and serves the heap
+// from |offset| bytes above its start, so that two processes with the same
+// mappings that call this with the same |size| get heaps exactly as far apart
+// as their offsets. False when the reservation failed, or |offset| is too
+// large; the ordinary heap then stays in use.
 bool Use(size_t size, size_t offset);
 
 // The served region so far: [Base(), Base() + Used()).
