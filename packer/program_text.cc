@@ -8,7 +8,8 @@ namespace {
 const char kPlaceholders[] = "\x01\x02\x03\x04\x05\x06\x07\x08\x0e\x0f\x10\x11\x12\x13\x14"
                              "\x15\x16\x17\x18\x19\x1b\x1c\x1d\x1e\x1f";
 
-const char kEndOfFile = '\x1a';  // the interpreter ignores it as the last byte
+// The interpreter ignores it as the last byte, at the start of a line.
+const char kEndOfFile = '\x1a';
 
 std::string HexName(char c) {
   char text[16];
@@ -59,7 +60,7 @@ bool HasNoClauses(const std::string& s) {
   while (i < n) {
     char c = s[i];
     if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ';' ||
-        c == ',' || (c == kEndOfFile && i + 1 == n)) {
+        c == ',' || (c == kEndOfFile && i + 1 == n && (i == 0 || s[i - 1] == '\n'))) {
       ++i;
     } else if (s.compare(i, 2, "/*") == 0) {
       int depth = 0;

@@ -27,7 +27,8 @@ bool ReplaceNuls(const std::string& source, std::string* first, std::string* sec
 std::string RestoreNuls(const std::string& messages, const NulPlaceholders& nul);
 
 // True when |source| has no clause: it holds nothing but blanks, line ends,
-// semicolons, commas and comments, after a first line that starts with "#!".
+// semicolons, commas and comments, after a first line that starts with "#!",
+// and before an end-of-file mark (^Z) alone on the last line.
 bool HasNoClauses(const std::string& source);
 
 // Adds a clause that does nothing (NOP) on a line of its own, so that the

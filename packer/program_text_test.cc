@@ -5,17 +5,17 @@
 TEST(ProgramTextTest, KnowsAProgramWithoutClauses) {
   const char* none[] = {"", "   ", "\t\r\n\v\f", "/* c */", "/* a /* nested */ c */ ;", ";",
                         ",", "#!/usr/bin/regina", "#!/usr/bin/regina\n\n", "-- a line\n",
-                        "\x1a", "/* */\x1a"};
+                        "\x1a", "/* */\n\x1a"};
   for (const char* s : none) EXPECT_TRUE(HasNoClauses(s)) << '[' << s << ']';
   const char* some[] = {"nop", "/* c */ say 1", "/* unclosed", "/* a /* b */", "\x1a\n",
-                        "#!x\nexit", "- 1", "/", "\x01"};
+                        "#!x\nexit", "- 1", "/", "\x01", "/* */\x1a", "; \x1a"};
   for (const char* s : some) EXPECT_FALSE(HasNoClauses(s)) << '[' << s << ']';
 }
 
 TEST(ProgramTextTest, EmptyClauseGoesBeforeAnEndOfFileMark) {
-  std::string s = "/* c */\x1a";
+  std::string s = "/* c */\n\x1a";
   AddEmptyClause(&s);
-  EXPECT_EQ(s, "/* c */\nnop\n\x1a");
+  EXPECT_EQ(s, "/* c */\n\nnop\n\x1a");
   s = "#!x";
   AddEmptyClause(&s);
   EXPECT_EQ(s, "#!x\nnop\n");

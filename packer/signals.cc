@@ -38,10 +38,15 @@ void SetTemporary(const char* path) {
 }  // namespace
 
 void StopCleanlyOnSignals() {
-  struct sigaction action = {};
+  struct sigaction action = {}, old;
   action.sa_handler = OnStop;
   action.sa_mask = StopSet();
-  for (int s : kStopSignals) sigaction(s, &action, nullptr);
+  for (int s : kStopSignals) {
+    // A signal ignored from the start stays ignored, as under nohup or in a
+    // shell's background job.
+    if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(s, &action, nullptr);
+  }
 }
 
 HoldSignals::HoldSignals() {
@@ -67,7 +72,9 @@ void ForgetChild(pid_t pid) {
 void ResetSignalsInChild() {
   for (pid_t& slot : children) slot = 0;
   temporary_path = nullptr;  // the parent's to remove
-  for (int s : kStopSignals) signal(s, SIG_DFL);
+  struct sigaction now;
+  for (int s : kStopSignals)
+    if (sigaction(s, nullptr, &now) == 0 && now.sa_handler == OnStop) signal(s, SIG_DFL);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   sigset_t set = StopSet();
   sigprocmask(SIG_UNBLOCK, &set, nullptr);

@@ -10,7 +10,8 @@
 
 #include <string>
 
-// Installs the handlers; call once, early.
+// Installs the handlers, each for a signal that is not ignored; call once,
+// early.
 void StopCleanlyOnSignals();
 
 // While one of these lives, the three signals wait (they are blocked).
@@ -29,8 +30,9 @@ class HoldSignals {
 void WatchChild(pid_t pid);
 void ForgetChild(pid_t pid);
 
-// In a freshly forked child: the default handlers and no blocked signals,
-// and death with its parent.
+// In a freshly forked child: the default action where rxpack has its handler
+// (an ignored signal stays ignored), no blocked signals, and death with its
+// parent.
 void ResetSignalsInChild();
 
 // mkstemp(|name_template|), the file removed on a signal from then on; -1
