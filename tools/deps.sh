@@ -8,9 +8,16 @@ missing=""
 for p in $need; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
+# reprotest, for the reproducibility test, without what it recommends (a
+# full diffoscope and every locale): the test needs none of it.
+if ! dpkg-query -W -f='${Status}' reprotest 2>/dev/null | grep -q "install ok installed"; then
+  echo "installing: reprotest" >&2
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends reprotest >/dev/null
+fi
+[ -z "$missing" ] && exit 0
 echo "installing:$missing" >&2
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing >/dev/null

@@ -1,0 +1,97 @@
+"""The heap addresses that rxpack clears in an image are never read: every
+REXX program of the project, packed with those words cleared, kept as the
+tokenizer wrote them, and filled with 0xDEADBEEFDEADBEEF, runs the same."""
+import glob
+import os
+import tempfile
+import unittest
+
+from packing import BUILD, RXLAUNCH, RXPACK, run
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "../.."))
+KEEP = os.path.abspath(os.path.join(BUILD, "rxpack_keep_addresses"))
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+PACKAGE = "script/tempus.rex"
+
+# The evaluator's case file: W, I and P of three dates ("." omits, "=" hex).
+CASES = "".join(f"={o.encode().hex()} ={d.encode().hex()} {n}\n"
+                for o, n in (("W", "."), ("I", "=" + b"10".hex()), ("P", "."))
+                for d in ("06/01/1988", "02/29/2000", "12/31/1999"))
+
+# name, files joined into the program, argument lists, standard input.
+PROGRAMS = [
+    ("driver", ["script/testfunctions.rex", PACKAGE], [[]], ""),
+    ("package alone", [PACKAGE], [[]], ""),
+    ("date tool", ["script/tempus-date.rex", PACKAGE],
+     [["I", "06/01/88", "10"], ["W", "02/29/2000"], ["--help"], ["X"], []], ""),
+    ("cases", ["tests/script/cases.rex", PACKAGE], [[], ["today"]], ""),
+    ("evaluate", ["tests/script/evaluate.rex", PACKAGE], [["cases.txt"]], ""),
+    ("user program", ["tests/script/user_program.rex", PACKAGE], [[]], ""),
+    ("calls bench", ["bench/calls.rex", PACKAGE], [["TEMPUS", "W", "40"], ["DATE", "I", "40"]],
+     ""),
+    ("sweep bench", ["bench/sweep.rex", PACKAGE], [["700000", "700250"]], ""),
+    ("template lists", ["tests/launcher/fixtures/template_lists.rex"],
+     [["A b", "C d"], [], ["x,y"]], "one\ntwo\n"),
+    ("NUL bytes", ["tests/launcher/fixtures/nul_in_comments.rex"], [["p q"]], ""),
+    ("no clauses", ["tests/launcher/fixtures/no_clauses.rex"], [[]], ""),
+]
+
+VARIANTS = {"cleared": None, "kept": [], "filled": ["DEADBEEFDEADBEEF"]}
+
+
+class ClearedWordsTest(unittest.TestCase):
+    def test_every_program_of_the_project_is_in_the_table(self):
+        found = set()
+        for pattern in ("script/*.rex", "tests/**/*.rex", "bench/*.rex"):
+            found.update(os.path.relpath(p, ROOT)
+                         for p in glob.glob(os.path.join(ROOT, pattern), recursive=True))
+        listed = {f for _, files, _, _ in PROGRAMS for f in files}
+        self.assertEqual(found - listed, set(), "add these programs to PROGRAMS")
+
+    def test_programs_run_the_same_with_the_words_cleared_kept_or_filled(self):
+        cleared_any = []
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC", "LANG": "C",
+               "FAKETIME": "2026-12-22 12:00:00"}
+        if os.path.exists(FAKETIME):
+            env["LD_PRELOAD"] = FAKETIME
+        with tempfile.TemporaryDirectory() as work:
+            for name, files, arg_lists, stdin in PROGRAMS:
+                with self.subTest(name):
+                    source = os.path.join(work, name.replace(" ", "_") + ".rex")
+                    with open(source, "wb") as out:
+                        for f in files:
+                            with open(os.path.join(ROOT, f), "rb") as part:
+                                out.write(part.read())
+                    images = {}
+                    for variant, fill in VARIANTS.items():
+                        directory = os.path.join(work, name.replace(" ", "_") + "-" + variant)
+                        os.mkdir(directory)
+                        with open(os.path.join(directory, "cases.txt"), "w") as f:
+                            f.write(CASES)
+                        packed = os.path.join(directory, "prog")
+                        if fill is None:
+                            made = run([RXPACK, "--launcher", RXLAUNCH, "-o", packed, source])
+                        else:
+                            made = run([KEEP, RXLAUNCH, source, packed, *fill])
+                        self.assertEqual(made.returncode, 0, made.stderr)
+                        with open(packed, "rb") as f:
+                            images[variant] = f.read()
+                    if images["cleared"] != images["kept"]:
+                        cleared_any.append(name)
+                        self.assertNotEqual(images["filled"], images["kept"])
+                    for args in arg_lists:
+                        results = {}
+                        for variant in VARIANTS:
+                            directory = os.path.join(work, name.replace(" ", "_") + "-" + variant)
+                            ran = run(["./prog", *args], cwd=directory, env=env,
+                                      input=stdin.encode(), stdin=None, timeout=60)
+                            results[variant] = (ran.stdout, ran.stderr, ran.returncode)
+                        self.assertEqual(results["kept"], results["cleared"], args)
+                        self.assertEqual(results["filled"], results["cleared"], args)
+        # The comparison means something only where words were cleared.
+        for name in ("driver", "date tool", "template lists", "NUL bytes"):
+            self.assertIn(name, cleared_any)
+
+
+if __name__ == "__main__":
+    unittest.main()
