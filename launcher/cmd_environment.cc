@@ -1,58 +1,48 @@
 #include "cmd_environment.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <strings.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #define INCL_RXSUBCOM
 #include <rexxsaa.h>
 
+#include "command_code.h"
+#include "command_plan.h"
 #include "terminal.h"
 
 const char kEnvironmentName[] = "CMD";
 
 namespace {
 
+const char kBlanks[] = " \t\r\n";
+
+// The command without a leading "@" and the blanks around it; a command
+// without one is left exactly as given.
+std::string WithoutAt(const std::string& command) {
+  size_t first = command.find_first_not_of(kBlanks);
+  if (first == std::string::npos || command[first] != '@') return command;
+  size_t rest = command.find_first_not_of(kBlanks, first + 1);
+  return rest == std::string::npos ? "" : command.substr(rest);
+}
+
 std::string Trim(const std::string& text) {
-  const char* blanks = " \t\r\n";
-  size_t first = text.find_first_not_of(blanks);
+  size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-// The command without surrounding blanks and its leading "@".
-std::string CommandText(const std::string& command) {
-  std::string text = Trim(command);
-  if (!text.empty() && text[0] == '@') text = Trim(text.substr(1));
-  return text;
-}
-
-// Runs |command| through /bin/sh -c; its exit status, 128 + the signal
-// that ended it, or -1 when it could not be started.
-int RunShell(const std::string& command) {
-  pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + WTERMSIG(status);
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 APIRET APIENTRY Handler(PRXSTRING command, PUSHORT flags, PRXSTRING rc_text) {
   std::string text(command->strptr ? command->strptr : "", command->strlength);
-  int rc = text.find('\0') == std::string::npos ? RunHostCommand(text) : -1;
+  int rc = kCannotRun;  // a NUL would cut the command short: it is not run
+  if (text.find('\0') == std::string::npos) {
+    ShellRunner runner;
+    InterpreterQueue queue;
+    rc = RunHostCommand(text, &runner, &queue);
+  }
   *flags = rc == 0 ? RXSUBCOM_OK : rc < 0 ? RXSUBCOM_FAILURE : RXSUBCOM_ERROR;
+  SetCommandCode(rc);
   char digits[16];
   int length = std::snprintf(digits, sizeof digits, "%d", rc);
   if (!rc_text->strptr || rc_text->strlength < sizeof digits) {
@@ -67,13 +57,13 @@ APIRET APIENTRY Handler(PRXSTRING command, PUSHORT flags, PRXSTRING rc_text) {
 }  // namespace
 
 HostCommand Classify(const std::string& command) {
-  std::string word = CommandText(command);
+  std::string word = Trim(WithoutAt(command));
   if (strcasecmp(word.c_str(), "CLS") == 0) return HostCommand::kClearScreen;
   if (strcasecmp(word.c_str(), "PAUSE") == 0) return HostCommand::kPause;
   return HostCommand::kShell;
 }
 
-int RunHostCommand(const std::string& command) {
+int RunHostCommand(const std::string& command, CommandRunner* runner, ProgramQueue* queue) {
   std::fflush(stdout);
   switch (Classify(command)) {
     case HostCommand::kClearScreen:
@@ -85,7 +75,17 @@ int RunHostCommand(const std::string& command) {
     case HostCommand::kShell:
       break;
   }
-  return RunShell(CommandText(command));
+  CommandPlan plan = PlanCommand(WithoutAt(command));
+  std::string input, output, line;
+  if (plan.input_from_queue) {
+    while (queue->Pull(&line)) input += line + '\n';
+  }
+  bool queued = plan.output != QueueOutput::kNone;
+  int rc = runner->Run(plan.shell_text, plan.input_from_queue ? &input : nullptr,
+                       queued ? &output : nullptr);
+  for (const std::string& each : SplitLines(output))
+    queue->Add(each, plan.output == QueueOutput::kLifo);
+  return rc;
 }
 
 void RegisterCmdEnvironment() {

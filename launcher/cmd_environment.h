@@ -1,8 +1,13 @@
-// The host-command environment "CMD", served by the launcher itself.
+// The host-command environment "CMD", served by the launcher itself: the
+// commands run as the interpreter's SYSTEM environment runs them, with
+// CLS, PAUSE and a leading "@" of our own.
 #ifndef TEMPUS_LAUNCHER_CMD_ENVIRONMENT_H_
 #define TEMPUS_LAUNCHER_CMD_ENVIRONMENT_H_
 
 #include <string>
+
+#include "command_runner.h"
+#include "program_queue.h"
 
 extern const char kEnvironmentName[];
 
@@ -12,8 +17,11 @@ enum class HostCommand { kClearScreen, kPause, kShell };
 // regard to case or surrounding blanks.
 HostCommand Classify(const std::string& command);
 
-// Runs one host command; the result is what the program sees as rc.
-int RunHostCommand(const std::string& command);
+// Runs one host command; the result is what the program sees as rc:
+// the exit status, minus the number of a signal that ended the command,
+// or kCannotRun. The queue gives the input of "LIFO> ..." and takes the
+// output of "... | rxqueue", "... >FIFO" and "... >LIFO".
+int RunHostCommand(const std::string& command, CommandRunner* runner, ProgramQueue* queue);
 
 // Registers the environment with the interpreter.
 void RegisterCmdEnvironment();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <vector>
+
 struct ClassifyCase {
   const char* command;
   HostCommand expected;
@@ -28,10 +31,74 @@ INSTANTIATE_TEST_SUITE_P(
                     ClassifyCase{"", HostCommand::kShell},
                     ClassifyCase{"echo cls", HostCommand::kShell}));
 
-TEST(RunHostCommandTest, OtherCommandsGoToTheShell) {
-  EXPECT_EQ(RunHostCommand("true"), 0);
-  EXPECT_EQ(RunHostCommand("@exit 7"), 7);
-  EXPECT_EQ(RunHostCommand("  exit 3 "), 3);
-  EXPECT_EQ(RunHostCommand("kill -9 $$"), 128 + 9);
-  EXPECT_EQ(RunHostCommand("no-such-command-here 2>/dev/null"), 127);
+// Records what it was asked to run and answers with a set status and output.
+class FakeRunner : public CommandRunner {
+ public:
+  int Run(const std::string& command, const std::string* input, std::string* output) override {
+    commands.push_back(command);
+    inputs.push_back(input ? *input : "<inherited>");
+    captured = output != nullptr;
+    if (output) *output = this->output;
+    return status;
+  }
+  int status = 0;
+  std::string output;
+  std::vector<std::string> commands, inputs;
+  bool captured = false;
+};
+
+class FakeQueue : public ProgramQueue {
+ public:
+  void Add(const std::string& line, bool lifo) override {
+    lifo ? lines.push_front(line) : lines.push_back(line);
+  }
+  bool Pull(std::string* line) override {
+    if (lines.empty()) return false;
+    *line = lines.front();
+    lines.pop_front();
+    return true;
+  }
+  std::deque<std::string> lines;
+};
+
+TEST(RunHostCommandTest, ShellCommandsGoOutAsGivenButForTheAt) {
+  FakeRunner runner;
+  FakeQueue queue;
+  runner.status = 7;
+  EXPECT_EQ(RunHostCommand("  exit 3 ", &runner, &queue), 7);
+  EXPECT_EQ(RunHostCommand(" @ echo x ", &runner, &queue), 7);
+  EXPECT_EQ(RunHostCommand("cls x", &runner, &queue), 7);
+  EXPECT_EQ(runner.commands, (std::vector<std::string>{"  exit 3 ", "echo x ", "cls x"}));
+  EXPECT_EQ(runner.inputs[0], "<inherited>");
+  EXPECT_FALSE(runner.captured);
+}
+
+TEST(RunHostCommandTest, OutputLinesGoIntoTheQueue) {
+  FakeRunner runner;
+  FakeQueue queue;
+  queue.lines = {"old"};
+  runner.output = "a\nb\n";
+  runner.status = 5;
+  EXPECT_EQ(RunHostCommand("@ls | rxqueue", &runner, &queue), 5);
+  EXPECT_EQ(runner.commands.back(), "ls ");
+  EXPECT_TRUE(runner.captured);
+  EXPECT_EQ(queue.lines, (std::deque<std::string>{"old", "a", "b"}));
+  EXPECT_EQ(RunHostCommand("ls | rxqueue /LIFO", &runner, &queue), 5);
+  EXPECT_EQ(queue.lines, (std::deque<std::string>{"b", "a", "old", "a", "b"}));
+}
+
+TEST(RunHostCommandTest, LifoInputTakesTheWholeQueue) {
+  FakeRunner runner;
+  FakeQueue queue;
+  queue.lines = {"x", "y"};
+  runner.output = "X\nY\n";
+  EXPECT_EQ(RunHostCommand("LIFO> tr a-z A-Z >FIFO", &runner, &queue), 0);
+  EXPECT_EQ(runner.commands.back(), " tr a-z A-Z ");
+  EXPECT_EQ(runner.inputs.back(), "x\ny\n");
+  EXPECT_EQ(queue.lines, (std::deque<std::string>{"X", "Y"}));
+
+  queue.lines.clear();
+  EXPECT_EQ(RunHostCommand("LIFO> cat", &runner, &queue), 0);
+  EXPECT_EQ(runner.inputs.back(), "");  // an empty queue, not the terminal
+  EXPECT_FALSE(runner.captured);
 }

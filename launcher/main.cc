@@ -1,11 +1,16 @@
 // The launcher: runs the REXX program that is stored in its own file.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "arguments.h"
 #include "cmd_environment.h"
+#include "image_header.h"
 #include "image_reader.h"
+#include "library.h"
+#include "modules.h"
+#include "output_check.h"
 #include "own_file.h"
 #include "run_image.h"
 
@@ -21,6 +26,17 @@ namespace {
   std::exit(number);
 }
 
+// Output the program wrote that never arrived (a full disk, a closed pipe
+// with SIGPIPE ignored) is a failure too, as for any standard tool.
+int CheckedOutput(int status, const std::string& program_name) {
+  int error = 0;
+  if (StandardOutputArrived(&error)) return status;
+  std::fprintf(stderr, "%s: error writing standard output: %s\n",
+               program_name.empty() ? "rxlaunch" : program_name.c_str(),
+               error ? std::strerror(error) : "write failed");
+  return status != 0 ? status : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,9 +49,13 @@ int main(int argc, char** argv) {
   PackedImage packed;
   ReadStatus status = ReadPackedImage(file, &packed);
   if (status == ReadStatus::kNoHeader) Fail(2);
-  if (status != ReadStatus::kOk) Fail(3);
-  std::fclose(file);
+  if (status != ReadStatus::kOk || !MadeByThisBuild(packed.image)) Fail(3);
+  StoredParts parts;
+  if (!LoadStoredParts(file, packed, &parts)) Fail(3);
+  if (!parts.has_modules) std::fclose(file);  // else modules are read when called
 
   RegisterCmdEnvironment();
-  return RunImage(arguments, program_name, &packed.image);
+  rexxutil::Install();
+  int exit_status = RunImage(arguments, program_name, packed.image, parts.program_source);
+  return CheckedOutput(exit_status, program_name);
 }

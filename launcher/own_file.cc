@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "parts.h"
+
 std::FILE* RealSystem::OpenRegularFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return nullptr;
@@ -16,6 +18,11 @@ std::FILE* RealSystem::OpenRegularFile(const std::string& path) {
 }
 
 const char* RealSystem::GetEnv(const char* name) { return std::getenv(name); }
+
+bool RealSystem::HoldsImage(std::FILE* file) {
+  Descriptor descriptor;
+  return ReadDescriptor(file, &descriptor) && descriptor.marked;
+}
 
 namespace {
 
@@ -39,7 +46,10 @@ std::FILE* SearchPath(System* system, const std::string& name) {
 }  // namespace
 
 std::FILE* OpenOwnFile(System* system, const std::string& program_name) {
-  if (std::FILE* file = system->OpenRegularFile("/proc/self/exe")) return file;
+  if (std::FILE* file = system->OpenRegularFile("/proc/self/exe")) {
+    if (system->HoldsImage(file)) return file;
+    std::fclose(file);
+  }
   if (program_name.find('/') != std::string::npos)
     return system->OpenRegularFile(program_name);
   return SearchPath(system, program_name);

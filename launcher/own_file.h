@@ -14,17 +14,21 @@ class System {
   virtual std::FILE* OpenRegularFile(const std::string& path) = 0;
   // The value of an environment variable, or null.
   virtual const char* GetEnv(const char* name) = 0;
+  // True when the open |file| carries a packed program's descriptor.
+  virtual bool HoldsImage(std::FILE* file) = 0;
 };
 
 class RealSystem : public System {
  public:
   std::FILE* OpenRegularFile(const std::string& path) override;
   const char* GetEnv(const char* name) override;
+  bool HoldsImage(std::FILE* file) override;
 };
 
 // The file the kernel started, through /proc/self/exe. Only where that is
-// not available: |program_name| itself when it holds a '/', else the first
-// match along PATH. The current directory is never searched on its own
+// not available, or holds no image (the dynamic loader, when it was started
+// as "ld.so ./prog"): |program_name| itself when it holds a '/', else the
+// first match along PATH. The current directory is never searched on its own
 // account, so a file planted there cannot stand in for the program.
 std::FILE* OpenOwnFile(System* system, const std::string& program_name);
 

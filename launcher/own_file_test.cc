@@ -22,6 +22,8 @@ class FakeSystem : public System {
     opened = path;
     return std::tmpfile();
   }
+  bool HoldsImage(std::FILE*) override { return !without_image.count(opened); }
+  std::set<std::string> without_image;
   const char* GetEnv(const char* name) override {
     auto it = env.find(name);
     return it == env.end() ? nullptr : it->second.c_str();
@@ -44,6 +46,16 @@ TEST(OwnFileTest, PrefersTheFileTheKernelStarted) {
   system.env["PATH"] = "/usr/bin";
   EXPECT_EQ(Lookup(&system, "tempus"), "/proc/self/exe");
   EXPECT_EQ(Lookup(&system, "./tempus"), "/proc/self/exe");
+}
+
+TEST(OwnFileTest, StartedThroughTheLoaderFallsBackToTheName) {
+  // The kernel started the dynamic loader, which holds no image.
+  FakeSystem system;
+  system.files = {"/proc/self/exe", "./tempus", "/usr/bin/tempus"};
+  system.without_image = {"/proc/self/exe"};
+  system.env["PATH"] = "/usr/bin";
+  EXPECT_EQ(Lookup(&system, "./tempus"), "./tempus");
+  EXPECT_EQ(Lookup(&system, "tempus"), "/usr/bin/tempus");  // never ./tempus
 }
 
 TEST(OwnFileTest, NameWithSlashIsOpenedAsGiven) {
@@ -83,4 +95,7 @@ TEST(OwnFileTest, RealSystemOpensOnlyRegularFiles) {
   std::fclose(self);
   EXPECT_EQ(system.OpenRegularFile("/"), nullptr);
   EXPECT_EQ(system.OpenRegularFile("/nonexistent/file"), nullptr);
+  std::FILE* test = system.OpenRegularFile("/proc/self/exe");
+  EXPECT_FALSE(system.HoldsImage(test));  // this test program is not packed
+  std::fclose(test);
 }

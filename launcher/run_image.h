@@ -1,4 +1,5 @@
-// Runs a tokenized program once through the interpreter.
+// Runs a tokenized program once through the interpreter, with its source
+// beside it when that is stored (else |source| is empty).
 #ifndef TEMPUS_LAUNCHER_RUN_IMAGE_H_
 #define TEMPUS_LAUNCHER_RUN_IMAGE_H_
 
@@ -8,8 +9,8 @@
 #include "arguments.h"
 
 // Returns the process status: the interpreter's error code when it stopped
-// the program, else the program's whole-number return value, else 0.
+// the program, else what the program's return value gives (exit_status.h).
 int RunImage(const ArgumentString& arguments, const std::string& program_name,
-             std::vector<char>* image);
+             const std::vector<char>& image, const std::string& source);
 
 #endif  // TEMPUS_LAUNCHER_RUN_IMAGE_H_

@@ -1,79 +1,27 @@
 #include "terminal.h"
 
-#include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "raw_mode.h"
 
 const char kPausePrompt[] = "Press any key to continue . . . ";
 
-namespace {
-
-struct termios saved_mode;
-volatile sig_atomic_t mode_changed = 0;
-const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-void RestoreMode() {
-  if (mode_changed) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
-  mode_changed = 0;
-}
-
-// Puts the terminal back, then lets the signal do what it would have done.
-void OnSignal(int sig) {
-  RestoreMode();
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void WriteAll(int fd, const char* text) {
-  size_t left = std::strlen(text);
-  while (left > 0) {
-    ssize_t n = write(fd, text, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text += n;
-    left -= static_cast<size_t>(n);
-  }
-}
-
-}  // namespace
-
 void ClearScreen() {
   std::fflush(stdout);
-  if (isatty(STDOUT_FILENO)) WriteAll(STDOUT_FILENO, "\033[H\033[2J\033[3J");
+  if (isatty(STDOUT_FILENO)) console::WriteAll(STDOUT_FILENO, "\033[H\033[2J\033[3J");
 }
 
 void PauseForKey() {
   std::fflush(stdout);
   // Only a person reading the screen waits: output that goes into a file
   // or pipe runs straight through.
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) ||
-      tcgetattr(STDIN_FILENO, &saved_mode) != 0)
-    return;
-  WriteAll(STDOUT_FILENO, kPausePrompt);
-
-  struct sigaction action {}, previous[sizeof kSignals / sizeof *kSignals];
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < sizeof kSignals / sizeof *kSignals; ++i)
-    sigaction(kSignals[i], &action, &previous[i]);
-
-  struct termios raw = saved_mode;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  mode_changed = 1;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  char key;
-  while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-  }
-  tcflush(STDIN_FILENO, TCIFLUSH);  // the rest of a key that sends several bytes
-  RestoreMode();
-
-  for (size_t i = 0; i < sizeof kSignals / sizeof *kSignals; ++i)
-    sigaction(kSignals[i], &previous[i], nullptr);
-  WriteAll(STDOUT_FILENO, "\n");
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
+  console::RawMode raw(/*echo=*/false);
+  if (!raw.active()) return;
+  console::WriteAll(STDOUT_FILENO, kPausePrompt);
+  console::ReadByte();
+  console::DiscardTypeAhead();  // the rest of a key that sends several bytes
+  console::WriteAll(STDOUT_FILENO, "\n");
 }

@@ -16,8 +16,10 @@
 
 namespace {
 
-// Address space for a child's heap: reserved, not used, so generous.
-const size_t kHeapSizes[] = {size_t{64} << 30, size_t{8} << 30, size_t{1} << 30};
+// Address space for a child's heap: reserved, not used, so generous, unless
+// the address space is limited (ulimit -v).
+const size_t kHeapSizes[] = {size_t{64} << 30, size_t{8} << 30, size_t{1} << 30,
+                             size_t{256} << 20, size_t{64} << 20};
 
 // What a child sends back through its pipe, before the image.
 struct Record {
@@ -173,7 +175,7 @@ void Finish(Child& child, TokenizerRun* run) {
   int code = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   Record record;
   if (code == 125) {
-    run->failure = "no address space left for the tokenizer's heap";
+    run->failure = "out of memory (no address space for the tokenizer's heap)";
   } else if (code != 0 || child.record.size() < sizeof record) {
     run->failure = "the tokenizer process failed (status " + std::to_string(code) + ")";
   } else {

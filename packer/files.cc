@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "inputs.h"
 #include "signals.h"
 
 bool ReadWholeFile(const std::string& path, std::string* contents) {
@@ -28,7 +29,7 @@ bool ReadWholeFile(const std::string& path, std::string* contents) {
 }
 
 bool WriteExecutable(const std::string& path, const std::string& contents) {
-  std::string temporary = path + ".XXXXXX";
+  std::string temporary = TemporaryTemplate(path);
   int fd = MakeTemporary(&temporary);
   if (fd < 0) return false;
   const char* p = contents.data();

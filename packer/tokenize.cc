@@ -13,7 +13,11 @@ namespace {
 // The second run's heap lies this far above the first's. Its bytes of 0x30
 // keep a stored address apart from a placeholder for a NUL byte, which
 // differs between the runs by 1 in a byte.
-const uint64_t kHeapDelta = 0x30303030;
+const uint64_t kHeapDelta = 0x303030;
+
+// What a cleared word becomes (tests only change it).
+bool keep_words = false;
+uint64_t word_fill = 0;
 
 uint64_t WordAt(const std::string& s, size_t at) {
   uint64_t word = 0;
@@ -23,11 +27,10 @@ uint64_t WordAt(const std::string& s, size_t at) {
 
 // Takes the second run's image as a witness of the first: a whole aligned
 // word that holds a heap address of the first run and that address moved by
-// the heaps' distance in the second is an address, cleared (unless
-// |keep_addresses|); a byte that holds the two placeholders of a NUL byte is
+// the heaps' distance in the second is an address, cleared; a byte that holds the two placeholders of a NUL byte is
 // that NUL. Anything else is a failure.
 bool Reconcile(TokenizerRun& first, const TokenizerRun& second, const NulPlaceholders& nul,
-               bool keep_addresses, std::string* image, std::string* failure) {
+               std::string* image, std::string* failure) {
   std::string& a = first.image;
   const std::string& b = second.image;
   if (a.size() != b.size()) {
@@ -53,7 +56,8 @@ bool Reconcile(TokenizerRun& first, const TokenizerRun& second, const NulPlaceho
     if (end - at == 8) {
       uint64_t x = WordAt(a, at), y = WordAt(b, at);
       if (x >= first.heap_base && x <= first.heap_base + first.heap_used && y - x == delta) {
-        if (!keep_addresses) a.replace(at, 8, 8, '\0');
+        for (int i = 0; i < 8 && !keep_words; ++i)
+          a[at + i] = static_cast<char>(word_fill >> 8 * i);
         continue;
       }
     }
@@ -74,8 +78,13 @@ bool Reconcile(TokenizerRun& first, const TokenizerRun& second, const NulPlaceho
 
 }  // namespace
 
+void SetAddressWordsForTests(bool keep, uint64_t fill) {
+  keep_words = keep;
+  word_fill = fill;
+}
+
 int Tokenize(const std::string& source, const std::string& program_name, std::string* image,
-             std::string* failure, bool keep_addresses) {
+             std::string* failure) {
   std::string ignored;
   if (!failure) failure = &ignored;
   failure->clear();
@@ -109,7 +118,7 @@ int Tokenize(const std::string& source, const std::string& program_name, std::st
     return kTokenizeFailed;
   }
   if (runs[0].status != 0) return runs[0].status;
-  if (!Reconcile(runs[0], runs[1], nul, keep_addresses, image, failure)) return kTokenizeFailed;
+  if (!Reconcile(runs[0], runs[1], nul, image, failure)) return kTokenizeFailed;
   return 0;
 }
 

@@ -2,6 +2,7 @@
 #ifndef TEMPUS_PACKER_TOKENIZE_H_
 #define TEMPUS_PACKER_TOKENIZE_H_
 
+#include <cstdint>
 #include <string>
 
 // What Tokenize returns when it failed for a reason of its own, not the
@@ -18,11 +19,14 @@ const int kTokenizeFailed = 1 << 20;
 // and the result is its (non-zero) error code. When the two runs disagree
 // in a way that is not a stored address, or the tokenizer cannot be run,
 // the result is kTokenizeFailed and |failure| (if given) says why.
-// Otherwise 0, with the image in |image|. |keep_addresses| leaves the
-// addresses as the first run wrote them (for tests that show they are
-// never read).
+// Otherwise 0, with the image in |image|.
 int Tokenize(const std::string& source, const std::string& program_name, std::string* image,
-             std::string* failure = nullptr, bool keep_addresses = false);
+             std::string* failure = nullptr);
+
+// For tests that show that the cleared words are never read: from now on,
+// leave the addresses as the first run wrote them (|keep|), or set them to
+// |fill|.
+void SetAddressWordsForTests(bool keep, uint64_t fill);
 
 // The interpreter's version text as an image records it, or "".
 std::string ImageVersion(const std::string& image);

@@ -13,7 +13,7 @@
 namespace tokenizer_heap {
 
 // The largest offset that Use() takes.
-const size_t kMaxOffset = size_t{1} << 30;
+const size_t kMaxOffset = size_t{16} << 20;
 
 // Reserves |size| + kMaxOffset bytes of address space and serves the heap
 // from |offset| bytes above its start, so that two processes with the same

@@ -15,6 +15,26 @@ std::string Arg(ULONG argc, const RXSTRING* argv, ULONG i) {
   return std::string(argv[i].strptr, argv[i].strlength);
 }
 
+bool WholeArg(ULONG argc, const RXSTRING* argv, ULONG i, long* value) {
+  if (!HasArg(argc, argv, i)) return true;
+  std::string text = Arg(argc, argv, i);
+  size_t first = text.find_first_not_of(' ');
+  size_t last = text.find_last_not_of(' ');
+  if (first == std::string::npos) return false;
+  text = text.substr(first, last - first + 1);
+  size_t digits = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  if (text.size() == digits || text.size() - digits > 18 ||
+      text.find_first_not_of("0123456789", digits) != std::string::npos)
+    return false;
+  *value = std::strtol(text.c_str(), nullptr, 10);
+  return true;
+}
+
+char OptionArg(ULONG argc, const RXSTRING* argv, ULONG i, char fallback) {
+  if (!HasArg(argc, argv, i) || argv[i].strlength == 0) return fallback;
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(argv[i].strptr[0])));
+}
+
 APIRET SetResult(PRXSTRING result, const std::string& value) {
   if (!result->strptr || result->strlength < value.size()) {
     char* room = static_cast<char*>(RexxAllocateMemory(value.size() + 1));
@@ -69,6 +89,25 @@ bool GetVariable(const std::string& name, std::string* value) {
 
 bool DropVariable(const std::string& name) {
   return (Request(RXSHV_SYDRO, name, nullptr) & ~RXSHV_NEWV) == 0;
+}
+
+std::vector<std::pair<std::string, std::string>> AllVariables() {
+  std::vector<std::pair<std::string, std::string>> all;
+  for (;;) {
+    SHVBLOCK block;
+    std::memset(&block, 0, sizeof block);
+    block.shvcode = RXSHV_NEXTV;
+    // The pool allocates name and value; LVAR says there was none left.
+    APIRET status = RexxVariablePool(&block);
+    if ((block.shvret & RXSHV_LVAR) || (status & ~(RXSHV_NEWV | RXSHV_TRUNC))) break;
+    std::string name(block.shvname.strptr ? block.shvname.strptr : "", block.shvname.strlength);
+    std::string value(block.shvvalue.strptr ? block.shvvalue.strptr : "",
+                      block.shvvalue.strlength);
+    if (block.shvname.strptr) RexxFreeMemory(block.shvname.strptr);
+    if (block.shvvalue.strptr) RexxFreeMemory(block.shvvalue.strptr);
+    all.emplace_back(name, value);
+  }
+  return all;
 }
 
 std::string StemName(const std::string& argument) {

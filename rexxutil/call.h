@@ -4,6 +4,7 @@
 #define TEMPUS_REXXUTIL_CALL_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #define INCL_RXSHV
@@ -21,6 +22,15 @@ constexpr APIRET kValidCall = 0;
 bool HasArg(ULONG argc, const RXSTRING* argv, ULONG i);
 std::string Arg(ULONG argc, const RXSTRING* argv, ULONG i);
 
+// Argument |i| as a whole number (blanks around it allowed), into |value|.
+// False when it is present but not a whole number within the range of a
+// long; |value| keeps its default when the argument is omitted.
+bool WholeArg(ULONG argc, const RXSTRING* argv, ULONG i, long* value);
+
+// The first character of argument |i| in upper case, or |fallback| when
+// the argument is omitted or empty.
+char OptionArg(ULONG argc, const RXSTRING* argv, ULONG i, char fallback);
+
 // Puts |value| into the handler's result, in the interpreter's buffer when
 // it fits and in storage from RexxAllocateMemory otherwise.
 APIRET SetResult(PRXSTRING result, const std::string& value);
@@ -28,7 +38,11 @@ APIRET SetResult(PRXSTRING result, const std::string& value);
 // The caller's variables, by their symbolic names ("LIST.3", "X").
 bool SetVariable(const std::string& name, const std::string& value);
 bool GetVariable(const std::string& name, std::string* value);  // false when unset
-bool DropVariable(const std::string& name);
+bool DropVariable(const std::string& name);  // a stem name drops the whole stem
+
+// Every variable of the caller, in the interpreter's order, as (name,
+// value) pairs.
+std::vector<std::pair<std::string, std::string>> AllVariables();
 
 // A stem name as a function receives it ("files", "Files.") made into the
 // form the variable pool takes: upper case, with one trailing period.

@@ -5,19 +5,55 @@
  * prints what Tempus(OPTION, FIRST, SECOND) answers. The option letter
  * may be given in either case. Exits 1 when the answer is the failure "0"
  * of an option whose answers are never "0" otherwise (every option but
- * B and P, whose day counts can be 0), and 2 on a usage error.
+ * B and P, whose day counts can be 0) or when B or P refused an argument,
+ * saying on standard error which argument it could not use; 2 on a usage
+ * error.
  */
 parse arg option first second extra
 if option = '' | option = '--help' | option = '-h' then
   call Usage (option = '')
 if extra <> '' then
   call Usage 1
+given = option
 option = translate(option)
 answer = Tempus(option, first, second)
 say answer
-if answer == '0' & pos(option, 'BP') = 0 then
-  exit 1
-exit 0
+if answer \== '0' then
+  exit 0
+problem = Refused(given, option, first, second)
+if problem = '' & pos(option, 'BP') > 0 then
+  exit 0
+if problem = '' then
+  problem = 'Tempus answered 0 for' space(option first second)
+call lineout 'stderr', 'tempus-date:' problem
+exit 1
+
+/* Which argument the package could not use, in the order it checks them;
+   empty when every argument is one it takes. */
+Refused: procedure
+  parse arg given, option, first, second
+  if length(option) \= 1 | pos(option, 'BCDEGIJLMNOPQSTUVWY') = 0 then
+    return "unknown option '"given"'"
+  if first \== '' then do
+    if option = 'G' then do
+      if Tempus('G', first) == '0' then
+        return "not a valid yyddd date: '"first"'"
+    end
+    else if Tempus('V', first) == '0' then
+      return "not a valid date: '"first"'"
+  end
+  if second == '' then
+    return ''
+  if pos(option, 'BIP') = 0 then
+    return 'option' option 'takes no second argument'
+  if option \= 'I' then do
+    if Tempus('V', second) == '0' then
+      return "not a valid date: '"second"'"
+    return ''
+  end
+  if \datatype(second, 'N') then
+    return "not a day count: '"second"'"
+  return "day count out of range for" first": '"second"'"
 
 Usage: procedure
   arg failed
@@ -29,7 +65,10 @@ Usage: procedure
   say ''
   say 'Prints the answer of the Tempus date function. Dates are mm/dd/yy or'
   say 'mm/dd/yyyy (a two-digit year is a year of the 1900s); an omitted date'
-  say 'is today. The answer "0" means the option or an argument is not valid.'
+  say 'is today. The answer "0" means the option or an argument is not valid;'
+  say 'the exit status is then 1, and standard error says which argument could'
+  say 'not be used (B and P, whose day counts can be 0, exit 0 on a "0" for'
+  say 'arguments they take). A usage error exits 2.'
   say ''
   say '  B date [date2]   days since 01/01/0001      B 06/01/1988     -> 725888'
   say '  C date           days since the century     C 06/01/1988     -> 32294'

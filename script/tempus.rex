@@ -21,13 +21,17 @@
 
    A year written with one or two characters is a year of the 1900s (88 is
    1988, 05 is 1905); years 0 to 99 are written with three or more digits.
-   E, G, I, O and U write a year of the 1900s with two digits.
+   E, G, I, O and U write a four-digit year of the 1900s (1900 to 1999) with
+   its last two digits; every other year (190, 2001, 19000) stays as it is.
 
    Use: append this file to a program that ends with EXIT, or call it as an
    external function from the interpreter's search path (docs/package.md).
 
    Choices made in this package:
 
+   - White space. Blanks, tabs, line feeds, carriage returns, form feeds and
+     vertical tabs are removed from both arguments before anything else, so
+     '1/1/94' followed by a tab and text is the date 1/1/94text (invalid).
    - Today's date. An omitted date (first or second) is today's date with its
      four-digit year, mm/dd/yyyy, read from the clock once per call, so that
      today is never taken for a day of the 1900s. A two-digit year that a
@@ -35,28 +39,33 @@
      the yyddd form, which holds no century and reads back as the 1900s.
    - Options. The option is exactly one letter of the list. Several letters
      (BC, EG) answer "0" like any option outside the list.
-   - False Julian dates. The two year characters and the three day
-     characters must each be a number, so the exponent forms 12E03 or 1E003
-     are invalid.
-   - Day counts. A count with a fraction loses the fraction toward zero before
-     the range test: 1.5 moves one day ahead, -1.5 one day back, 0.999 none.
-     The moved date must lie between 01/01/0001 and 12/31/9999, also when the
-     starting date lies outside that range.
-   - Fractions and exponents in date parts. A month, day or year written as
-     6.0, 1.5 or 1E1 is tested like any other part: the date is valid
-     exactly when its day number converts back to the date as written. The
-     options then answer what the arithmetic gives; a month or weekday that
-     is not a whole number in range has an empty name.
+   - USA dates. The month, day and year are each an optional sign followed
+     by digits (06/1.01/1988, 6.0/1/88 and 1E1/1/88 are invalid); leading
+     zeros and a sign keep their meaning (06/001/1988, +01/15/1994, 01/01/-5
+     are valid). A date is valid when its day number converts back to the
+     three parts as written, zero-filled to mm/dd/yyyy (a longer part is
+     compared by its last two or four digits). Every count answered is then
+     a plain whole number and every date is made of such parts; a month
+     written far out of range that still converts back (-524900/15/1988)
+     has an empty name.
+   - False Julian dates. A yyddd date is exactly five decimal digits whose
+     day of the year exists in that year of the 1900s: 88366 is valid, 94366,
+     +0001, 0001., 001.9 and 001E1 are not.
+   - Day counts. A count is any number; one with a fraction loses the
+     fraction toward zero before the range test: 1.5 moves one day ahead,
+     -1.5 one day back, 0.999 none. The moved date must lie between
+     01/01/0001 and 12/31/9999, also when the starting date lies outside
+     that range.
    - Size of numbers. No argument raises a condition. A number that could
      overflow the arithmetic is refused before any arithmetic sees it (the
      answer is "0"): a month, day or year of one million or more in
-     magnitude, a day count of a billion or more, any number with an
-     exponent of more than eight digits. Within these limits every day
-     number has at most nine digits and every computation on whole numbers
-     is exact, 01/01/10000 and 12/31/12345 included. The day conversions
-     carry 15 digits; everything else runs at the language's default
-     precision, which Tempus sets for itself whatever its caller has set. A
-     part written with a long fraction is rounded like any number, and a
+     magnitude, a day count of a billion or more or with an exponent of
+     more than eight digits. Within these limits every day number has at
+     most nine digits and every computation on whole numbers is exact,
+     01/01/10000 and 12/31/12345 included. The day conversions carry 15
+     digits; everything else runs at the language's default precision,
+     which Tempus sets for itself whatever its caller has set. A day count
+     written with a long fraction is rounded like any number, and a
      caller's LOSTDIGITS trap does not fire for it.
 */
 
@@ -94,9 +103,9 @@ Tempus: procedure expose tps!.
   if tps!.error = 0 & pos(tps!.switch, 'EGIOU') > 0 then do
     parse var retval f1 '/' f2 '/' f3 .
     select
-      when length(f1) > 2 & left(f1, 2) == '19' then f1 = 2CHARS!(f1)
-      when length(f2) > 2 & left(f2, 2) == '19' then f2 = 2CHARS!(f2)
-      when length(f3) > 2 & left(f3, 2) == '19' then f3 = 2CHARS!(f3)
+      when length(f1) = 4 & left(f1, 2) == '19' then f1 = 2CHARS!(f1)
+      when length(f2) = 4 & left(f2, 2) == '19' then f2 = 2CHARS!(f2)
+      when length(f3) = 4 & left(f3, 2) == '19' then f3 = 2CHARS!(f3)
       otherwise nop
     end
     retval = space(f1 '/' f2 '/' f3, 0)
@@ -105,10 +114,11 @@ Tempus: procedure expose tps!.
   return retval
 
 /* Argument gate: 0 when the call may go on, 1 when it may not. Removes
-   blanks, fills omitted arguments, validates the given ones. */
+   white space, fills omitted arguments, validates the given ones. */
 InitArgs!: procedure expose tps!.
   arg switches
   Problem = 0
+  white = '090A0B0C0D'x  /* tab, line feed, vertical tab, form feed, return */
   today = date('S')
   usa4 = substr(today, 5, 2)'/'substr(today, 7, 2)'/'left(today, 4)
   usa2 = substr(today, 5, 2)'/'substr(today, 7, 2)'/'substr(today, 3, 2)
@@ -116,7 +126,7 @@ InitArgs!: procedure expose tps!.
   if length(sw) \= 1 | pos(sw, switches) = 0 then Problem = 1
 
   if Problem = 0 then do
-    tps!.firstparm = space(tps!.firstparm, 0)
+    tps!.firstparm = space(translate(tps!.firstparm, '', white), 0)
     if tps!.firstparm == '' then do
       if pos(sw, tps!.param1_USA_Opts) > 0 then tps!.firstparm = usa4
       else if pos(sw, tps!.P1FJSwitch) > 0 then
@@ -132,7 +142,7 @@ InitArgs!: procedure expose tps!.
   end
 
   if Problem = 0 then do
-    tps!.secondparm = space(tps!.secondparm, 0)
+    tps!.secondparm = space(translate(tps!.secondparm, '', white), 0)
     if tps!.secondparm == '' then do
       if pos(sw, tps!.P2UsaOpts) > 0 then tps!.secondparm = usa4
       else if pos(sw, tps!.P2FJopts) > 0 then tps!.secondparm = '0'
@@ -287,20 +297,29 @@ ValidUsa!: procedure
   arg mmddyy
   parse var mmddyy mm '/' dd '/' yy .
   retval = 0
-  if SafeNumber!(mm, 1E6) & SafeNumber!(dd, 1E6) & SafeNumber!(yy, 1E6) then do
+  if DatePart!(mm) & DatePart!(dd) & DatePart!(yy) then do
     yy = 4CHARS!(yy)
     if CalcGreg!(CalcJulian!(mm, dd, yy)) = Usa4Year!(mm, dd, yy) then retval = 1
   end
   return retval
+
+/* 1 when a month, day or year is an optional sign and digits, below one
+   million in magnitude. */
+DatePart!: procedure
+  parse arg part
+  unsigned = strip(part)
+  if left(unsigned, 1) = '+' | left(unsigned, 1) = '-' then
+    unsigned = substr(unsigned, 2)
+  if unsigned == '' | verify(unsigned, '0123456789') > 0 then return 0
+  return SafeNumber!(unsigned, 1E6)
 
 ValidFJulian!: procedure
   arg parm
   select
     when \datatype(parm, 'N') then retval = 0
     when length(parm) \= 5 then retval = 0
-    when \datatype(left(parm, 2), 'N') then retval = 0
-    when \datatype(substr(parm, 3), 'N') then retval = 0
-    when TJul2FJul!(FJul2TJul!(parm)) \= parm then retval = 0
+    when verify(parm, '0123456789') > 0 then retval = 0
+    when TJul2FJul!(FJul2TJul!(parm)) \== parm then retval = 0
     otherwise retval = 1
   end
   return retval

@@ -3,7 +3,7 @@
 # Usage: tools/deps.sh [extra-package ...]
 set -e
 need="cmake g++ make pkg-config libregina3-dev regina-rexx zlib1g-dev libgtest-dev \
-      faketime tmux python3 valgrind $*"
+      faketime tmux python3 valgrind lintian man-db $*"
 missing=""
 for p in $need; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

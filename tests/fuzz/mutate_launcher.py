@@ -112,6 +112,12 @@ def expected(orig, data):
     image = data[o + 4:o + l]
     if data[h:h + 8] != MARKER or struct.unpack_from("<I", data, h + 8)[0] != zlib.crc32(image):
         return "Error 3"
+    table, length, checksum = struct.unpack_from("<III", data, h + 12)
+    if (table, length) != (0, 0):
+        if length > 16 << 20 or table + length > len(data) or zlib.crc32(
+                data[table:table + length]) != checksum:
+            return "Error 3"
+        return None  # a part table that checks out: what it names decides
     return "ran" if image == orig.image else None
 
 

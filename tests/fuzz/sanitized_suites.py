@@ -12,6 +12,13 @@ CANNOT_RUN = {
     "test_packed_bytes_are_all_written_by_someone":
         "runs rxpack under valgrind, which cannot run a program built with "
         "AddressSanitizer; the plain build runs it",
+    "test_a_file_too_large_to_hold_is_a_message":
+        "limits the address space, which AddressSanitizer's shadow memory needs; "
+        "the plain build runs it",
+    "test_address_system_is_the_interpreters":
+        "the interpreter's own ADDRESS SYSTEM ... WITH copies between overlapping "
+        "buffers (drop_crop in its posix_do_command), which AddressSanitizer "
+        "reports; the plain build runs it",
 }
 
 

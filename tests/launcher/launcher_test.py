@@ -2,10 +2,12 @@
 file, damaged files, exit status and the CMD host-command environment."""
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import tempfile
 import unittest
+import zlib
 
 from packing import ERROR_2, ERROR_3, ERROR_4, RXLAUNCH, fields, pack, run
 
@@ -111,6 +113,33 @@ class DamagedFileTest(PackedProgramTest):
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, status)
 
+    def with_image(self, image):
+        """The packed file with |image| in its block and a checksum that fits."""
+        data = self.data[:self.o + 4] + image
+        struct.pack_into("<I", data, self.h + 8, zlib.crc32(image))
+        struct.pack_into("<II", data, self.h + 152, self.o, len(image) + 4)
+        return data
+
+    def test_image_from_another_interpreter_build(self):
+        image = self.data[self.o + 4:]
+
+        def changed(at, new):
+            return image[:at] + new + image[at + len(new):]
+        cases = {
+            "version text": changed(32 + 12, b"9.9 "),  # REXX-Regina_3.6 -> 9.9
+            "title": changed(0, b"Rexx"),
+            "word size field": changed(96, b"\x02\x00\x00\x00"),
+            "byte order": changed(96, b"\x00\x00\x00\x01"),
+            "header only": image[:224],
+            "shorter than the header": image[:100],
+        }
+        for name, other in cases.items():
+            with self.subTest(name):
+                result = self.run_bytes(self.with_image(other))
+                self.assertEqual((result.stdout, result.stderr, result.returncode),
+                                 (ERROR_3, b"", 3))
+        self.assertEqual(self.run_bytes(self.with_image(image)).stdout, b"ran\n")
+
     def test_replaced_tag_runs(self):
         data = bytearray(self.data)
         data[self.o:self.o + 4] = b"XXXX"
@@ -138,6 +167,11 @@ class ExitStatusTest(PackedProgramTest):
             ("exit 3\n", 3),
             ("return 1\n", 1),
             ("exit 'not a number'\n", 0),
+            ("exit 1e1\n", 10),
+            ("exit 255\n", 255),
+            ("exit 256\n", 255),
+            ("exit -1\n", 255),
+            ("exit 1.5\n", 0),
             ("call sub\nexit\nsub: return 5\n", 0),
         ]
         for source, status in cases:
@@ -149,6 +183,47 @@ class ExitStatusTest(PackedProgramTest):
         self.assertEqual(result.stdout, b"before\n")
         self.assertIn(b"Error 42", result.stderr)
         self.assertEqual(result.returncode, -42 & 0xFF)
+
+
+class OutputErrorTest(PackedProgramTest):
+    """Standard output that cannot take what the program writes."""
+
+    def run_into(self, exe, target, ignore_sigpipe):
+        def start():
+            if ignore_sigpipe:
+                signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+        if target == "closed pipe":
+            read_end, write_end = os.pipe()
+            os.close(read_end)
+            try:
+                return subprocess.run([exe], stdout=write_end, stderr=subprocess.PIPE,
+                                      preexec_fn=start, timeout=20)
+            finally:
+                os.close(write_end)
+        with open(target, "wb") as out:
+            return subprocess.run([exe], stdout=out, stderr=subprocess.PIPE, timeout=20)
+
+    def test_a_lost_write_is_reported(self):
+        small = pack("say 'x'\n", self.dir, "small")
+        big = pack("do i = 1 to 5000; say 'line' i; end\nexit 3\n", self.dir, "big")
+        cases = [
+            # program, where its output goes, SIGPIPE ignored, status, message
+            (small, "/dev/full", False, 1, b"No space left on device"),
+            (big, "/dev/full", False, 3, b"No space left on device"),
+            (small, "closed pipe", True, 1, b"Broken pipe"),
+            (big, "closed pipe", True, 3, b"Broken pipe"),
+            (big, "closed pipe", False, -signal.SIGPIPE, None),  # dies quietly
+            (big, "/dev/null", False, 3, None),
+        ]
+        for exe, target, ignore, status, message in cases:
+            with self.subTest(exe=os.path.basename(exe), target=target, ignore=ignore):
+                result = self.run_into(exe, target, ignore)
+                self.assertEqual(result.returncode, status)
+                if message is None:
+                    self.assertEqual(result.stderr, b"")
+                else:
+                    self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+                    self.assertIn(b"error writing standard output: " + message, result.stderr)
 
 
 class CmdEnvironmentTest(PackedProgramTest):

@@ -2,7 +2,7 @@
 and leaves the terminal's mode as it found it, also when interrupted."""
 import os
 import shutil
-import subprocess
+import signal
 import sys
 import tempfile
 import time
@@ -35,7 +35,8 @@ class TerminalSession(unittest.TestCase):
     def setUp(self):
         self._dir = tempfile.TemporaryDirectory()
         self.dir = self._dir.name
-        pack("say 'before'\n'@Pause'\nsay 'after'\nexit 5\n", self.dir)
+        # The shell's parent is the packed program: its pid lands in "pid".
+        pack("say 'before'\n'echo $PPID > pid'\n'@Pause'\nsay 'after'\nexit 5\n", self.dir)
         self.tmux = Terminal(self.dir, "trap true INT\nstty -g > mode.before\n%s\n"
                              "echo $? > status\nstty -g > mode.after\necho DONE\nsleep 60\n"
                              % self.RUN_AS)
@@ -71,12 +72,24 @@ class PauseAtTerminalTest(TerminalSession):
         self.assertEqual(self.read("status").strip(), "130")
         self.assertEqual(self.read("mode.after"), self.read("mode.before"))
 
-    def test_terminate_while_waiting_restores_the_terminal(self):
-        self.tmux.wait_for(PROMPT)
-        subprocess.run(["pkill", "-TERM", "-f", "^./prog$"], check=True)
-        self.tmux.wait_for("DONE")
-        self.assertEqual(self.read("status").strip(), "143")
-        self.assertEqual(self.read("mode.after"), self.read("mode.before"))
+
+@unittest.skipUnless(shutil.which("tmux"), "needs tmux")
+class SignalWhilePausedTest(unittest.TestCase):
+    """Every signal whose default action ends the process, sent while the
+    terminal is raw: the process ends by that signal, the mode is back."""
+
+    SIGNALS = ["SIGTERM", "SIGHUP", "SIGQUIT", "SIGUSR1", "SIGUSR2", "SIGALRM", "SIGPIPE",
+               "SIGVTALRM", "SIGPROF", "SIGXCPU", "SIGRTMIN"]
+
+    def test_each_signal_restores_the_terminal(self):
+        for name in self.SIGNALS:
+            with self.subTest(name), TerminalSessionFor() as session:
+                session.tmux.wait_for(PROMPT)
+                os.kill(int(session.read("pid")), getattr(signal, name))
+                session.tmux.wait_for("DONE")
+                status = session.read("status").strip()
+                self.assertEqual(status, str(128 + getattr(signal, name)))
+                self.assertEqual(session.read("mode.after"), session.read("mode.before"))
 
 
 @unittest.skipUnless(shutil.which("tmux"), "needs tmux")
@@ -91,6 +104,20 @@ class PauseIntoPipeTest(TerminalSession):
         self.assertIn("before\nafter", screen)
         self.assertNotIn(PROMPT, screen)
         self.assertEqual(self.read("mode.after"), self.read("mode.before"))
+
+
+class TerminalSessionFor(TerminalSession):
+    """One session as a context, for a table of cases in one test."""
+
+    def __init__(self):
+        super().__init__("setUp")
+
+    def __enter__(self):
+        self.setUp()
+        return self
+
+    def __exit__(self, *exc):
+        self.tearDown()
 
 
 if __name__ == "__main__":

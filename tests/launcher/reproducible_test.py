@@ -16,13 +16,16 @@ FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 DRIVER = os.path.abspath(os.path.join(BUILD, "tempus.rex"))  # the driver with the package
 
 # Programs with the constructs that put heap addresses, NUL bytes or no
-# clause into the tokenizer's hands; the driver is packed as build/tempus.
+# clause into the tokenizer's hands, one with a module that holds template
+# lists; the driver is packed as build/tempus.
 PROGRAMS = {
     "template_lists": os.path.join(HERE, "fixtures/template_lists.rex"),
     "nul_in_comments": os.path.join(HERE, "fixtures/nul_in_comments.rex"),
     "no_clauses": os.path.join(HERE, "fixtures/no_clauses.rex"),
+    "uses_pairs": os.path.join(HERE, "fixtures/uses_pairs.rex"),
     "tempus": DRIVER,
 }
+MODULES = {"uses_pairs": [os.path.join(HERE, "fixtures/PAIRS.rex")]}
 
 
 def base_env():
@@ -76,8 +79,9 @@ class ReproducibleTest(unittest.TestCase):
             program = shutil.copy(path, os.path.join(sources, name + ".rex"))
             given = {"relative": os.path.relpath(program, cwd), "absolute": program,
                      "dotted": os.path.join(sources, "..", "deeper", ".", name + ".rex")}[path_form]
+            modules = [shutil.copy(m, sources) for m in MODULES.get(name, [])]
             out = os.path.join(top, name)
-            made = subprocess.run(prefix + [RXPACK, "--launcher", stub, "-o", out, given],
+            made = subprocess.run(prefix + [RXPACK, "--launcher", stub, "-o", out, given, *modules],
                                   cwd=cwd, env=env, capture_output=True, timeout=120,
                                   preexec_fn=lambda: os.umask(mask))
             self.assertEqual(made.returncode, 0, (way, name, made.stderr))
@@ -106,8 +110,11 @@ class ReproducibleTest(unittest.TestCase):
         shutil.copy(RXLAUNCH, tree)
         for name, path in PROGRAMS.items():
             shutil.copy(path, os.path.join(tree, name + ".rex"))
-        build = ("mkdir -p out && for p in " + " ".join(PROGRAMS) +
-                 '; do ./rxpack --launcher ./rxlaunch -o out/$p "$PWD/$p.rex" || exit 1; done')
+            for m in MODULES.get(name, []):
+                shutil.copy(m, tree)
+        build = ("mkdir -p out && for p in " + " ".join(PROGRAMS) + "; do "
+                 './rxpack --launcher ./rxlaunch -o out/$p "$PWD/$p.rex" '
+                 '$(test $p = uses_pairs && echo "$PWD/PAIRS.rex") || exit 1; done')
         result = subprocess.run(
             ["reprotest", "--variations=+all,-fileordering,-user_group",
              "--store-dir", os.path.join(self.dir, "store"), "--build-command", build,

@@ -1,6 +1,9 @@
 """Tests of the packer as a command: packing, refusing, reporting."""
 import os
+import resource
 import shutil
+import socket
+import stat
 import subprocess
 import tempfile
 import unittest
@@ -83,8 +86,82 @@ class RxpackTest(unittest.TestCase):
                 self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
                 self.assertFalse(os.path.exists(out))
 
+    def test_special_files_are_refused_without_waiting(self):
+        fifo = os.path.join(self.dir, "fifo")
+        os.mkfifo(fifo)
+        sock_path = os.path.join(self.dir, "sock")
+        sock = socket.socket(socket.AF_UNIX)
+        sock.bind(sock_path)
+        self.addCleanup(sock.close)
+        subdir = os.path.join(self.dir, "sub")
+        os.mkdir(subdir)
+        out = os.path.join(self.dir, "out")
+        read_end, write_end = os.pipe()
+        self.addCleanup(os.close, read_end)
+        os.close(write_end)
+        pipe_name = "/dev/fd/%d" % read_end
+        cases = [
+            # name, arguments, what the message says, the path that stays as it was
+            ("program a FIFO", ["-o", out, fifo], b"is a FIFO or pipe", fifo),
+            ("program a pipe", ["-o", out, pipe_name], b"is a FIFO or pipe", None),
+            ("program a device", ["-o", out, "/dev/zero"], b"is a character device", None),
+            ("launcher a FIFO", ["--launcher", fifo, "-o", out, self.program],
+             b"is a FIFO or pipe", fifo),
+            ("output a FIFO", ["-o", fifo, self.program], b"is a FIFO or pipe", fifo),
+            ("output a socket", ["-o", sock_path, self.program], b"is a socket", sock_path),
+            ("output a directory", ["-o", subdir, self.program], b"is a directory", subdir),
+            ("output DIR/", ["-o", subdir + "/", self.program], b"names a directory", subdir),
+        ]
+        for name, args, message, kept in cases:
+            with self.subTest(name):
+                before = os.lstat(kept).st_mode if kept else None
+                result = subprocess.run([RXPACK, *args], capture_output=True, timeout=10,
+                                        stdin=subprocess.DEVNULL, pass_fds=(read_end,))
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(message, result.stderr)
+                self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+                self.assertFalse(os.path.exists(out))
+                if kept:
+                    self.assertEqual(os.lstat(kept).st_mode, before)
+                self.assertEqual(os.listdir(subdir), [])
+
+    def test_program_from_standard_input(self):
+        out = os.path.join(self.dir, "piped")
+        result = subprocess.run([RXPACK, "-", "-o", out], input=b"say 'from a pipe'\n",
+                                capture_output=True, timeout=20)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual(run([out]).stdout, b"from a pipe\n")
+
+    def test_any_name_the_file_system_takes(self):
+        for length in (1, 8, 14, 15, 250, 255):
+            with self.subTest(length=length):
+                out = os.path.join(self.dir, "n" * length)
+                result = self.rxpack("-o", out, self.program)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                self.assertEqual(run([out]).returncode, 4)
+                os.unlink(out)
+                self.assertEqual(sorted(os.listdir(self.dir)), ["hello.rex"])
+
+    def test_a_file_too_large_to_hold_is_a_message(self):
+        huge = os.path.join(self.dir, "huge")
+        with open(huge, "wb") as f:
+            f.truncate(8 << 30)  # sparse
+        out = os.path.join(self.dir, "out")
+
+        def small_memory():
+            resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+        for args in (["-o", out, huge], ["--launcher", huge, "-o", out, self.program]):
+            with self.subTest(args=args[:2]):
+                result = subprocess.run([RXPACK, *args], capture_output=True, timeout=20,
+                                        preexec_fn=small_memory)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(b"out of memory", result.stderr)
+                self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+                self.assertFalse(os.path.exists(out))
+
     def test_usage_errors(self):
-        for args in ([], [self.program], ["-o"], ["--bogus"], ["a.rex", "b.rex", "-o", "x"],
+        for args in ([], [self.program], ["-o"], ["--bogus"],
+                     ["a.rex", "--with-source", "--without-source", "-o", "x"],
                      ["--info", "x", "-o", "y"]):
             with self.subTest(args=args):
                 result = self.rxpack(*args)
@@ -95,7 +172,7 @@ class RxpackTest(unittest.TestCase):
     def test_help_and_version(self):
         help_ = self.rxpack("--help")
         self.assertEqual(help_.returncode, 0)
-        self.assertIn(b"usage: rxpack PROGRAM -o OUTPUT", help_.stdout)
+        self.assertIn(b"usage: rxpack PROGRAM [MODULE ...] -o OUTPUT", help_.stdout)
         version = self.rxpack("--version")
         self.assertEqual(version.returncode, 0)
         self.assertRegex(version.stdout, rb"^rxpack \d+\.\d+\.\d+ \(REXX-Regina")

@@ -162,7 +162,7 @@ call t 'Tempus("T", "06/01/988")', 'June 1, 988'
 call t 'Tempus("E", "06/01/988")', '01/06/988'
 call t 'Tempus("U", "06/01/19")', '06/01/19'
 call t 'Tempus("E", "06/19/1988")', '19/06/88'
-call t 'Tempus("O", "06/01/190")', '90/06/01'
+call t 'Tempus("O", "06/01/190")', '190/06/01'
 call t 'Tempus("D", "02/29/2000")', 60
 call t 'Tempus("Y", "02/29/2000")', 3
 call t 'Tempus("D", "03/01/1900")', 60
@@ -278,21 +278,74 @@ call t 'Tempus("I", "12/31/12345", -1)', 0
 call t 'Tempus("I", "01/01/10000", -1)', '12/31/9999'
 call t 'Tempus("I", "03/01/0000", 1)', 0
 
-/* ---- fractions, exponents and odd parts that pass the round trip ---- */
+/* ---- day counts with fractions and exponents; odd parts that convert back ---- */
 call t 'Tempus("I", "06/01/1988", 1.5)', '06/02/88'
 call t 'Tempus("I", "06/01/1988", -1.5)', '05/31/88'
 call t 'Tempus("I", "06/01/1988", "0.99999999999")', '06/01/88'
 call t 'Tempus("I", "06/01/1988", "-2.99999999999")', '05/30/88'
 call t 'Tempus("I", "06/01/1988", "1E1")', '06/11/88'
 call t 'Tempus("I", "06/01/1988", "1E-5")', '06/01/88'
-call t 'Tempus("V", "6.0/01/1988")', 0
-call t 'Tempus("V", "06/1.01/1988")', 1
-call t 'Tempus("W", "06/1.01/1988")', ''
-call t 'Tempus("V", "0.000006E06/01/1988")', 1
-call t 'Tempus("M", "0.000006E06/01/1988")', 'June'
 call t 'Tempus("V", "-524900/15/1988")', 1
 call t 'Tempus("M", "-524900/15/1988")', ''
 call t 'Tempus("N", "-524900/15/1988")', '15 1988'
+
+/* ---- strict forms: texts that the arithmetic would take for others ---- */
+/* A false Julian date is five digits; a text equal to one as a number is not
+   one. */
+fj = '001E1 003E2 +93E2 +0001 0001. 001.9 -0001 .0001 1E+01 00010E0'
+do i = 1 to words(fj)
+  call t 'Tempus("G", "'word(fj, i)'")', 0
+end
+call t 'ValidFJulian!("001E1")', 0
+call t 'Tempus("G", "00010")', '01/10/00'
+call t 'Tempus("G", " 8 8 1 5 3 ")', '06/01/88'
+
+/* A month, day or year is a sign and digits: no point, no exponent, for
+   every option. */
+odd = '06/1.01/1988 06/15/.0000 6.0/01/1988 0.000006E06/01/1988',
+      '1E1/01/1988 06/1E0/1988 06/01/1988. 06/01/1.988E3 06/.1E1/88',
+      '06/01/88.0 06/1./1988'
+do i = 1 to words(odd)
+  do j = 1 to length('BCDEIJLMNOQSTUVWY')
+    call t 'Tempus("'substr('BCDEIJLMNOQSTUVWY', j, 1)'", "'word(odd, i)'")', 0
+  end
+  call t 'Tempus("P", "06/01/1988", "'word(odd, i)'")', 0
+end
+call t 'ValidUsa!("06/1.01/1988")', 0
+/* Signs and extra zeros keep their meaning. */
+call t 'Tempus("V", "01/01/-5")', 1
+call t 'Tempus("S", "01/01/-5")', 18950101
+call t 'Tempus("T", "+01/15/1994")', 'January 15, 1994'
+call t 'Tempus("D", "06/+01/1988")', 153
+call t 'Tempus("V", "06/001/1988")', 1
+call t 'Tempus("V", "-06/01/1988")', 0
+
+/* Only a four-digit year of the 1900s is shortened. */
+call t 'Tempus("U", "06/01/190")', '06/01/190'
+call t 'Tempus("U", "06/01/19000")', '06/01/19000'
+call t 'Tempus("E", "06/01/19000")', '01/06/19000'
+call t 'Tempus("O", "06/01/19999")', '19999/06/01'
+call t 'Tempus("U", "06/01/1900")', '06/01/00'
+call t 'Tempus("E", "12/31/1999")', '31/12/99'
+call t 'Tempus("U", "06/01/01988")', '06/01/01988'
+call t 'Tempus("I", "12/31/19000", 1)', 0
+call t 'Tempus("I", "12/31/1899", 1)', '01/01/00'
+
+/* Tabs, line ends, form feeds and vertical tabs are removed like blanks. */
+ws = '09 0A 0B 0C 0D'
+do i = 1 to words(ws)
+  c = '"'word(ws, i)'"x'
+  call t 'Tempus("V", "1/1/94"||'c'||"junk")', 0
+  call t 'Tempus("U", 'c'||"1/1/"||'c'||"94"||'c')', '1/1/94'
+  call t 'Tempus("G", "88"||'c'||"153")', '06/01/88'
+  call t 'Tempus("I", "06/01/1988", 'c'||"10"||'c')', '06/11/88'
+  call t 'Tempus("P", "06/01/1988", "06/04/1988"||'c')', 3
+  call t 'Tempus("E", "06/01/1988", 'c')', '01/06/88'
+  call t 'Tempus('c', "06/01/1988")', '01 Jun 1988'
+  call t 'Tempus('c'||"B", "06/01/1988")', 0
+end
+call Tempus 'U', '6/1/88'||'0D0A'x
+call t 'tps!.firstparm', '6/1/88'
 
 /* ---- the caller's arithmetic settings do not reach the package ---- */
 call numeric_caller
@@ -309,7 +362,9 @@ numeric_caller:
   call t 'Tempus("B", "12/31/9999")', 3652058
   call t 'Tempus("V", "02/29/94")', 0
   call t 'Tempus("P", "06/01/1988", "06/04/1988")', 3
-  call t 'Tempus("V", "06/1.0000000000000000001/1988")', 1
+  call t 'Tempus("V", "06/1.0000000000000000001/1988")', 0
+  call t 'Tempus("V", "06/01/1234567890")', 0
+  call t 'Tempus("I", "06/01/1988", "1.0000000000000000001")', '06/02/88'
   return
 
 /* Today is 12/22/2026 (a Tuesday): omitted dates carry the four-digit year. */

@@ -4,13 +4,20 @@ First a sweep puts every hostile token in every argument position of every
 option (alone, and as the month, day or year of a date); then a random run
 with a fixed seed mixes them. The tokens: long digit runs, exponents at and
 past the interpreter's limits, signs, points, blanks, tabs, control
-characters, bytes above 127, empty and very long strings. The run must answer
-every call, write nothing to standard error and end normally; V must answer
-"0" or "1", and a failing call must answer exactly "0".
+characters, bytes above 127, empty and very long strings. A second sweep
+writes short numbers in every form the language knows (signs, points,
+exponents) as a yyddd date and as each part of a USA date. The run must
+answer every call, write nothing to standard error and end normally; V must
+answer "0" or "1", and a failing call must answer exactly "0". A call that
+does not fail must have had its dates in the strict forms (a yyddd date of
+five digits, USA parts of a sign and digits, white space aside), and U must
+answer its date as written, a four-digit year of the 1900s cut to two.
 
 usage: fuzz.py REGINA PACKAGE WORKDIR
 """
+import itertools
 import random
+import re
 import sys
 
 import rexxrun
@@ -54,6 +61,64 @@ def sweep():
         yield (tok, "06/01/1988", None)
 
 
+NUMBER = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)(E[+-]?\d+)?$")
+WHOLE = re.compile(r"[+-]?\d+$")
+WHITE = " \t\n\v\f\r"
+
+
+def numbers(alphabet, lengths):
+    """Every text of the given lengths over alphabet that is a number."""
+    for n in lengths:
+        for chars in itertools.product(alphabet, repeat=n):
+            text = "".join(chars)
+            if NUMBER.match(text):
+                yield text
+
+
+def forms():
+    """Numbers that equal a yyddd date or a date part but are written
+    otherwise: 001E1 is 10 as a number, 1.01 a day with a fraction."""
+    for text in numbers("019+-.E", [5]):
+        yield ("G", text, None)
+    for text in numbers("0169+-.E", range(1, 5)):
+        for date in (text + "/01/1988", "06/" + text + "/1988", "06/01/" + text):
+            yield ("V", date, None)
+            yield ("U", date, None)
+
+
+def squeeze(text):
+    return "".join(c for c in text if c not in WHITE)
+
+
+def strict_usa(text):
+    parts = squeeze(text).split("/", 2)
+    return len(parts) == 3 and all(WHOLE.match(part) for part in parts)
+
+
+def form_problem(call, got):
+    """Why an answer that is not a failure came from a date in a loose form,
+    or None."""
+    option, first, second = call
+    if got == "0" or option is None or len(option) != 1:
+        return None
+    first = squeeze(first or "")
+    if option == "G":
+        if first and not (len(first) == 5 and first.isdigit()):
+            return "a yyddd date that is not five digits passed"
+    elif option in "BCDEIJLMNOPQSTUVWY":
+        if first and not strict_usa(first):
+            return "a USA date with a part that is not a sign and digits passed"
+        if option in "BP" and squeeze(second or "") and not strict_usa(second):
+            return "a second USA date with a part that is not a sign and digits passed"
+        if option == "U" and first:
+            parts = first.upper().split("/", 2)
+            if len(parts[2]) == 4 and parts[2].startswith("19"):
+                parts[2] = parts[2][2:]
+            if got != "/".join(parts):
+                return "U did not answer the date as written"
+    return None
+
+
 def digits(rng):
     n = rng.randint(16, 40)
     return "".join(rng.choice("0123456789") for _ in range(n))
@@ -89,7 +154,7 @@ def argument(rng):
 def main():
     regina, package, workdir = sys.argv[1:4]
     rng = random.Random(SEED)
-    calls = list(sweep())
+    calls = list(sweep()) + list(forms())
     for _ in range(CALLS):
         option = None if rng.random() < 0.05 else rng.choice(OPTIONS)
         calls.append((option, argument(rng), argument(rng)))
@@ -113,6 +178,8 @@ def main():
             wrong = "'0'" if got != "0" else None
         elif option == "V" and got not in ("0", "1"):
             wrong = "'0' or '1'"
+        elif form_problem(call, got):
+            wrong = "'0': " + form_problem(call, got)
         if wrong:
             failed += 1
             problems.append("Tempus%r => %r, wanted %s" % (call, got[:80], wrong))

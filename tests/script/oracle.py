@@ -35,11 +35,11 @@ def two(text):
 
 
 def shorten(result):
-    """The first field longer than two characters that begins with 19 loses
-    all but its last two characters."""
+    """The first field of four characters that begins with 19 (a year of the
+    1900s written in full) loses all but its last two characters."""
     fields = result.split("/")
     for i, field in enumerate(fields):
-        if len(field) > 2 and field.startswith("19"):
+        if len(field) == 4 and field.startswith("19"):
             fields[i] = field[-2:]
             break
     return "/".join(fields)

@@ -17,22 +17,40 @@ def run(*args, clock=None):
 
 class DateToolTest(unittest.TestCase):
     def test_prints_the_answer(self):
+        # arguments, standard output, status, standard error
         cases = [
-            (["I", "06/01/88", "10"], "06/11/88", 0),
-            (["i", "06/01/88", "-5"], "05/27/88", 0),  # either case
-            (["T", "01/09/2001"], "January 9, 2001", 0),
-            (["B", "01/01/0001"], "0", 0),             # a count of 0 is an answer
-            (["P", "06/01/88", "06/01/1988"], "0", 0),
-            (["V", "02/29/94"], "0", 1),               # not a valid date
-            (["S", "13/01/94"], "0", 1),
-            (["X", "06/01/88"], "0", 1),               # no such option
-            (["I", "12/31/9999", "1"], "0", 1),        # out of range
+            (["I", "06/01/88", "10"], "06/11/88", 0, ""),
+            (["i", "06/01/88", "-5"], "05/27/88", 0, ""),  # either case
+            (["T", "01/09/2001"], "January 9, 2001", 0, ""),
+            (["B", "01/01/0001"], "0", 0, ""),             # a count of 0 is an answer
+            (["P", "06/01/88", "06/01/1988"], "0", 0, ""),
         ]
-        for args, answer, status in cases:
+        for args, answer, status, error in cases:
             with self.subTest(args=args):
                 result = run(*args)
-                self.assertEqual((result.stdout, result.returncode), (answer + "\n", status))
-                self.assertEqual(result.stderr, "")
+                self.assertEqual((result.stdout, result.returncode, result.stderr),
+                                 (answer + "\n", status, error))
+
+    def test_a_failure_names_the_argument_it_could_not_use(self):
+        cases = [
+            (["V", "02/29/94"], "not a valid date: '02/29/94'"),
+            (["S", "13/01/94"], "not a valid date: '13/01/94'"),
+            (["x", "06/01/88"], "unknown option 'x'"),
+            (["BC"], "unknown option 'BC'"),
+            (["G", "88400"], "not a valid yyddd date: '88400'"),
+            (["W", "06/01/88", "06/02/88"], "option W takes no second argument"),
+            (["B", "02/30/88"], "not a valid date: '02/30/88'"),  # B and P fail too
+            (["P", "06/01/88", "1/1/1E1"], "not a valid date: '1/1/1E1'"),
+            (["I", "06/01/88", "ten"], "not a day count: 'ten'"),
+            (["I", "12/31/9999", "1"], "day count out of range for 12/31/9999: '1'"),
+            (["I", "06/01/88", "1E999999999"],
+             "day count out of range for 06/01/88: '1E999999999'"),
+        ]
+        for args, error in cases:
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assertEqual((result.stdout, result.returncode, result.stderr),
+                                 ("0\n", 1, "tempus-date: " + error + "\n"))
 
     def test_omitted_date_is_today(self):
         self.assertEqual(run("S", clock="2026-12-22 12:00:00").stdout, "20261222\n")

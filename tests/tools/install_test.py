@@ -1,6 +1,5 @@
 """Installs into a temporary prefix and uses what was installed."""
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -29,7 +28,14 @@ class InstallTest(unittest.TestCase):
         for name in ("bin/tempus", "bin/rxpack", "bin/tempus-date", "libexec/tempus/rxlaunch"):
             with self.subTest(name):
                 self.assertTrue(os.access(self.path(name), os.X_OK))
-        self.assertTrue(os.path.isfile(self.path("share/tempus/tempus.rex")))
+        for name in ("share/tempus/tempus.rex", "share/man/man1/rxpack.1.gz",
+                     "share/man/man1/tempus.1.gz", "share/man/man1/tempus-date.1.gz",
+                     "share/man/man7/tempus.7.gz", "share/doc/tempus/copyright",
+                     "share/doc/tempus/changelog.gz",
+                     "share/bash-completion/completions/rxpack",
+                     "share/bash-completion/completions/tempus-date"):
+            with self.subTest(name):
+                self.assertTrue(os.path.isfile(self.path(name)))
 
     def test_installed_rxpack_packs_a_program_that_runs_alone(self):
         work = os.path.join(self._dir.name, "work")
@@ -63,20 +69,6 @@ class InstallTest(unittest.TestCase):
         env = dict(CLEAN_ENV, REGINA_MACROS=self.path("share/tempus"))
         ran = subprocess.run(["regina", program], capture_output=True, env=env)
         self.assertEqual(ran.stdout, b"19880601\n", ran.stderr)
-
-
-    @unittest.skipUnless(shutil.which("cpack") and shutil.which("dpkg-deb"), "needs cpack")
-    def test_debian_package_holds_the_same_tree(self):
-        out = os.path.join(self._dir.name, "deb")
-        subprocess.run(["cpack", "-G", "DEB", "-B", out], cwd=BUILD, check=True,
-                       capture_output=True)
-        (deb,) = [f for f in os.listdir(out) if f.endswith(".deb")]
-        listing = subprocess.run(["dpkg-deb", "-c", os.path.join(out, deb)], check=True,
-                                 capture_output=True, text=True).stdout
-        for name in ("usr/bin/tempus", "usr/bin/rxpack", "usr/bin/tempus-date",
-                     "usr/libexec/tempus/rxlaunch", "usr/share/tempus/tempus.rex",
-                     "usr/share/tempus/TEMPUS.rex -> tempus.rex"):
-            self.assertIn("./" + name, listing)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,16 @@
+// The return code that the interpreter reports for a command of the CMD
+// environment: traced as "+++ RC=n +++", ERROR when positive, FAILURE
+// when negative, as for a command of its own SYSTEM environment.
+//
+// For a registered environment the interpreter takes the handler's flag
+// (1 for error, 2 for failure) as that code: every failing command would
+// trace as RC=1 or RC=2 and raise ERROR, never FAILURE. The launcher is
+// linked with --wrap for the interpreter's call of a registered handler,
+// and the wrapper puts in the code that the handler left here.
+#ifndef TEMPUS_LAUNCHER_COMMAND_CODE_H_
+#define TEMPUS_LAUNCHER_COMMAND_CODE_H_
+
+// Called by the handler before it returns.
+void SetCommandCode(int code);
+
+#endif  // TEMPUS_LAUNCHER_COMMAND_CODE_H_

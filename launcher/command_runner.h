@@ -1,0 +1,28 @@
+// Runs host commands through the shell; behind an interface so that the
+// CMD environment can be tested without starting processes.
+#ifndef TEMPUS_LAUNCHER_COMMAND_RUNNER_H_
+#define TEMPUS_LAUNCHER_COMMAND_RUNNER_H_
+
+#include <string>
+
+// What Run answers when the command could not be started at all.
+constexpr int kCannotRun = -1;
+
+class CommandRunner {
+ public:
+  virtual ~CommandRunner() = default;
+  // Runs |command| with /bin/sh -c. With |input| the command reads that
+  // text as its standard input, otherwise the program's own; with
+  // |output| its standard output is collected there instead of shown.
+  // Answers the exit status, minus the number of the signal that ended
+  // the command, or kCannotRun.
+  virtual int Run(const std::string& command, const std::string* input,
+                  std::string* output) = 0;
+};
+
+class ShellRunner : public CommandRunner {
+ public:
+  int Run(const std::string& command, const std::string* input, std::string* output) override;
+};
+
+#endif  // TEMPUS_LAUNCHER_COMMAND_RUNNER_H_

@@ -1,0 +1,48 @@
+#include "command_runner.h"
+
+#include <gtest/gtest.h>
+
+TEST(ShellRunnerTest, StatusIsTheShellsOrMinusTheSignal) {
+  ShellRunner shell;
+  EXPECT_EQ(shell.Run("true", nullptr, nullptr), 0);
+  EXPECT_EQ(shell.Run("exit 3", nullptr, nullptr), 3);
+  EXPECT_EQ(shell.Run("no-such-command-here 2>/dev/null", nullptr, nullptr), 127);
+  EXPECT_EQ(shell.Run("kill -9 $$", nullptr, nullptr), -9);
+  EXPECT_EQ(shell.Run("kill -15 $$", nullptr, nullptr), -15);
+  EXPECT_EQ(shell.Run("echo $0", nullptr, nullptr), 0);
+}
+
+TEST(ShellRunnerTest, FeedsInputAndCollectsOutput) {
+  ShellRunner shell;
+  std::string output;
+  EXPECT_EQ(shell.Run("echo one; echo two >/dev/null; exit 4", nullptr, &output), 4);
+  EXPECT_EQ(output, "one\n");
+
+  std::string input = "b\na\n";
+  output.clear();
+  EXPECT_EQ(shell.Run("sort", &input, &output), 0);
+  EXPECT_EQ(output, "a\nb\n");
+
+  std::string empty;
+  output.clear();
+  EXPECT_EQ(shell.Run("cat", &empty, &output), 0);  // end of input at once
+  EXPECT_EQ(output, "");
+}
+
+TEST(ShellRunnerTest, LargeInputAndOutputFlowTogether) {
+  ShellRunner shell;
+  std::string input;
+  for (int i = 0; i < 200000; ++i) input += "line " + std::to_string(i) + "\n";
+  std::string output;
+  EXPECT_EQ(shell.Run("cat", &input, &output), 0);
+  EXPECT_EQ(output, input);
+}
+
+TEST(ShellRunnerTest, ACommandThatStopsReadingEndsNormally) {
+  ShellRunner shell;
+  std::string input(1 << 20, 'x');
+  std::string output;
+  EXPECT_EQ(shell.Run("head -c 3", &input, &output), 0);
+  EXPECT_EQ(output, "xxx");
+  EXPECT_EQ(shell.Run("exit 2", &input, nullptr), 2);
+}

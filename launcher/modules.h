@@ -1,0 +1,39 @@
+// The modules bundled with the program: an external call of a module's
+// name runs the module's image through a nested start of the interpreter,
+// as the interpreter would run the same file found on its search path.
+#ifndef TEMPUS_LAUNCHER_MODULES_H_
+#define TEMPUS_LAUNCHER_MODULES_H_
+
+#define INCL_RXSYSEXIT
+#include <rexxsaa.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "image_reader.h"
+
+// What the packed file stores beside the program's image.
+struct StoredParts {
+  std::string program_source;  // empty when not stored
+  bool has_modules = false;
+};
+
+// Reads the part table of the open packed |file| and the program's source.
+// With modules, keeps |file| open to read each module's image when it is
+// first called, and makes the program's own name callable too. False when
+// the table or the source is damaged.
+bool LoadStoredParts(std::FILE* file, const PackedImage& packed, StoredParts* parts);
+
+// The system exits that every start of the interpreter needs: null when
+// no modules are stored.
+RXSYSEXIT* ModuleExits();
+
+// Runs |image| (with |source| beside it, when not empty) once. The call
+// type and name are what PARSE SOURCE shows; |exits| as ModuleExits().
+// Returns RexxStart's status and fills |return_code| and |result|.
+APIRET StartImage(LONG argc, PRXSTRING argv, const std::string& name, const std::string& source,
+                  const char* image, size_t image_size, LONG call_type, PSHORT return_code,
+                  PRXSTRING result);
+
+#endif  // TEMPUS_LAUNCHER_MODULES_H_

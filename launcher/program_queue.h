@@ -1,0 +1,29 @@
+// The running program's current queue (the one RXQUEUE('GET') names),
+// behind an interface so that the CMD environment can be tested alone.
+#ifndef TEMPUS_LAUNCHER_PROGRAM_QUEUE_H_
+#define TEMPUS_LAUNCHER_PROGRAM_QUEUE_H_
+
+#include <string>
+
+class ProgramQueue {
+ public:
+  virtual ~ProgramQueue() = default;
+  // Adds a line at the end (QUEUE) or, with |lifo|, on top (PUSH).
+  virtual void Add(const std::string& line, bool lifo) = 0;
+  // Takes the line that PULL would take; false when the queue is empty.
+  virtual bool Pull(std::string* line) = 0;
+};
+
+// The interpreter's queue, through its queue interface. Only valid while
+// a program runs (inside a host command).
+class InterpreterQueue : public ProgramQueue {
+ public:
+  InterpreterQueue();
+  void Add(const std::string& line, bool lifo) override;
+  bool Pull(std::string* line) override;
+
+ private:
+  std::string name_;
+};
+
+#endif  // TEMPUS_LAUNCHER_PROGRAM_QUEUE_H_

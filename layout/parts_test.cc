@@ -1,0 +1,116 @@
+#include "parts.h"
+
+#include <gtest/gtest.h>
+
+#include "block_format.h"
+#include "image_reader.h"
+
+namespace {
+
+const std::string kImage = "tokenized program";
+
+// Laid out as PackExecutable lays it out: leading bytes, the descriptor
+// at 64, then the block.
+std::string PackedBytes() {
+  std::string file(64, 'x');
+  block::PutU32(reinterpret_cast<unsigned char*>(&file[block::kHeaderField]), 64);
+  file += block::EncodeDescriptor(block::Checksum(kImage.data(), kImage.size()),
+                                  64 + block::kDescriptorSize, kImage.size());
+  file.append(reinterpret_cast<const char*>(block::kTag), block::kTagSize);
+  return file + kImage;
+}
+
+const std::vector<Part> kParts = {
+    {PartKind::kProgram, "main.rex", "say twice(2)\n"},
+    {PartKind::kModuleImage, "TWICE.rex", std::string(70000, 'i')},
+    {PartKind::kModuleSource, "TWICE.rex", "return arg(1) * 2\n"},
+    {PartKind::kModuleImage, "empty.rex", ""},
+};
+
+struct File {
+  explicit File(const std::string& bytes) : file(std::tmpfile()) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+  }
+  ~File() { std::fclose(file); }
+  std::FILE* file;
+};
+
+std::string WithParts() {
+  std::string packed = PackedBytes(), error;
+  EXPECT_TRUE(AddParts(kParts, &packed, &error)) << error;
+  return packed;
+}
+
+PartsStatus Entries(const std::string& bytes, std::vector<PartEntry>* entries) {
+  File f(bytes);
+  Descriptor d;
+  EXPECT_TRUE(ReadDescriptor(f.file, &d));
+  return ReadPartTable(f.file, d, entries);
+}
+
+}  // namespace
+
+TEST(PartsTest, NoPartsLeaveTheFileAsItWas) {
+  std::string packed = PackedBytes(), error;
+  ASSERT_TRUE(AddParts({}, &packed, &error));
+  EXPECT_EQ(packed, PackedBytes());
+  std::vector<PartEntry> entries;
+  EXPECT_EQ(Entries(packed, &entries), PartsStatus::kOk);
+  EXPECT_TRUE(entries.empty());
+}
+
+TEST(PartsTest, PartsFollowTheBlockAndReadBack) {
+  std::string packed = WithParts();
+  std::string plain = PackedBytes();  // only the descriptor's table field differs
+  EXPECT_EQ(packed.compare(0, 64 + 12, plain, 0, 64 + 12), 0);
+  EXPECT_EQ(packed.compare(64 + 24, plain.size() - 88, plain, 64 + 24, plain.size() - 88), 0);
+  File f(packed);
+  PackedImage image;  // the program's image reads as before
+  ASSERT_EQ(ReadPackedImage(f.file, &image), ReadStatus::kOk);
+  EXPECT_EQ(std::string(image.image.begin(), image.image.end()), kImage);
+
+  Descriptor d;
+  ASSERT_TRUE(ReadDescriptor(f.file, &d));
+  EXPECT_EQ(d.table_offset, PackedBytes().size());
+  std::vector<PartEntry> entries;
+  ASSERT_EQ(ReadPartTable(f.file, d, &entries), PartsStatus::kOk);
+  ASSERT_EQ(entries.size(), kParts.size());
+  for (size_t i = 0; i < kParts.size(); ++i) {
+    EXPECT_EQ(entries[i].kind, kParts[i].kind);
+    EXPECT_EQ(entries[i].name, kParts[i].name);
+    std::string data;
+    EXPECT_TRUE(ReadPart(f.file, entries[i], &data));
+    EXPECT_EQ(data, kParts[i].data);
+    uint32_t crc = 0;
+    EXPECT_TRUE(StreamChecksum(f.file, entries[i].offset, entries[i].length, &crc));
+    EXPECT_EQ(crc, block::Checksum(data.data(), data.size()));
+  }
+  EXPECT_EQ(entries.back().offset + entries.back().length, packed.size());
+}
+
+TEST(PartsTest, DamageIsFound) {
+  std::string packed = WithParts();
+  std::vector<PartEntry> entries;
+  ASSERT_EQ(Entries(packed, &entries), PartsStatus::kOk);
+
+  std::string table = packed;  // a byte of the table
+  table[entries[0].offset - 30] ^= 1;
+  EXPECT_EQ(Entries(table, &entries), PartsStatus::kDamaged);
+
+  EXPECT_EQ(Entries(packed.substr(0, packed.size() - 1), &entries), PartsStatus::kDamaged);
+
+  ASSERT_EQ(Entries(packed, &entries), PartsStatus::kOk);
+  std::string part = packed;  // a byte of a module's image
+  part[entries[1].offset + 5] ^= 1;
+  File f(part);
+  std::string data;
+  EXPECT_FALSE(ReadPart(f.file, entries[1], &data));
+  EXPECT_TRUE(ReadPart(f.file, entries[2], &data));
+}
+
+TEST(PartsTest, CallNameIsTheBareUpperCaseFileName) {
+  EXPECT_EQ(CallName("script/tempus.rex"), "TEMPUS");
+  EXPECT_EQ(CallName("Twice"), "TWICE");
+  EXPECT_EQ(CallName("a.b/lib.v2.rexx"), "LIB.V2");
+  EXPECT_EQ(CallName(".hidden"), ".HIDDEN");
+}

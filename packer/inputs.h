@@ -1,0 +1,29 @@
+// The files rxpack reads and the file it writes, checked before use.
+#ifndef TEMPUS_PACKER_INPUTS_H_
+#define TEMPUS_PACKER_INPUTS_H_
+
+#include <string>
+
+// Reads all of |path|, which must be a regular file; "-" reads standard
+// input, which may be anything (a pipe, a terminal, a file). Never blocks
+// on opening: a FIFO or device is refused, not waited on. On failure
+// returns false with the reason in |error| ("is a directory", "is a FIFO
+// or pipe, not a regular file", "out of memory ...", or the system's word).
+bool ReadInput(const std::string& path, std::string* contents, std::string* error);
+
+// How an input is named in messages: "standard input" for "-".
+std::string InputName(const std::string& path);
+
+// Whether |path| may be written as the output: it must not exist, or be a
+// regular file or a symbolic link (which the new file replaces, as any
+// rename does). A directory, a device, a FIFO or a socket is refused, and
+// so is a name that ends in '/'.
+bool CheckOutput(const std::string& path, std::string* error);
+
+// The template for mkstemp of the temporary file written beside |path|:
+// the same directory, and a last part no longer than |path|'s own (or 14
+// bytes, when that is longer), so that any name the file system takes for
+// the output works for the temporary file too.
+std::string TemporaryTemplate(const std::string& path);
+
+#endif  // TEMPUS_PACKER_INPUTS_H_

@@ -1,0 +1,63 @@
+#include "source.h"
+
+#include <strings.h>
+
+#include <cctype>
+
+namespace {
+
+bool SymbolChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '!' ||
+         c == '?' || c == '@' || c == '#' || c == '$';
+}
+
+}  // namespace
+
+bool CallsSourceline(const std::string& source) {
+  std::string previous;  // the symbol before the current one
+  size_t i = 0, n = source.size();
+  while (i < n) {
+    char c = source[i];
+    if (c == '/' && i + 1 < n && source[i + 1] == '*') {  // comments nest
+      int depth = 0;
+      while (i < n) {
+        if (source.compare(i, 2, "/*") == 0) {
+          ++depth;
+          i += 2;
+        } else if (source.compare(i, 2, "*/") == 0) {
+          i += 2;
+          if (--depth == 0) break;
+        } else {
+          ++i;
+        }
+      }
+      continue;
+    }
+    if (c == '\'' || c == '"') {  // a doubled quote stays inside
+      for (++i; i < n; ++i) {
+        if (source[i] != c) continue;
+        if (i + 1 < n && source[i + 1] == c) {
+          ++i;
+          continue;
+        }
+        break;
+      }
+      ++i;
+      previous.clear();
+      continue;
+    }
+    if (SymbolChar(c)) {
+      size_t start = i;
+      while (i < n && SymbolChar(source[i])) ++i;
+      std::string word = source.substr(start, i - start);
+      if (strcasecmp(word.c_str(), "SOURCELINE") == 0 &&
+          ((i < n && source[i] == '(') || strcasecmp(previous.c_str(), "CALL") == 0))
+        return true;
+      previous = word;
+      continue;
+    }
+    if (!std::isspace(static_cast<unsigned char>(c))) previous.clear();
+    ++i;
+  }
+  return false;
+}

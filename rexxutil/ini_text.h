@@ -1,0 +1,39 @@
+// The text of an INI file: "[section]" lines, each followed by its
+// "key=value" lines; other lines (comments, blank lines) are kept as they
+// are. Names are matched in any case; blanks around names and values do
+// not count. New sections and keys are written in upper case.
+#ifndef TEMPUS_REXXUTIL_INI_TEXT_H_
+#define TEMPUS_REXXUTIL_INI_TEXT_H_
+
+#include <string>
+#include <vector>
+
+namespace rexxutil {
+
+class IniText {
+ public:
+  explicit IniText(const std::string& text);
+  std::string text() const;
+
+  std::vector<std::string> Sections() const;
+  // The keys of |section|; false when there is no such section.
+  bool Keys(const std::string& section, std::vector<std::string>* keys) const;
+  bool Get(const std::string& section, const std::string& key, std::string* value) const;
+
+  void Set(const std::string& section, const std::string& key, const std::string& value);
+  void DeleteKey(const std::string& section, const std::string& key);
+  void DeleteSection(const std::string& section);
+
+ private:
+  // Where |section| starts (its header line) and ends (one past its last
+  // line that is not blank); false when it is absent.
+  bool Find(const std::string& section, size_t* begin, size_t* end) const;
+  // The line of |key| in [begin, end), or end.
+  size_t FindKey(size_t begin, size_t end, const std::string& key) const;
+
+  std::vector<std::string> lines_;
+};
+
+}  // namespace rexxutil
+
+#endif  // TEMPUS_REXXUTIL_INI_TEXT_H_

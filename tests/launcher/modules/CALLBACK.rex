@@ -1,0 +1,1 @@
+return mainprog(arg(1))

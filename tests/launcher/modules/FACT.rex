@@ -1,0 +1,3 @@
+parse arg n
+if n <= 1 then return 1
+return n * fact(n - 1)

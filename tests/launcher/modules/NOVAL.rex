@@ -1,0 +1,2 @@
+say '  noval ran'
+return

@@ -1,0 +1,1 @@
+return twice(twice(arg(1)))

@@ -1,0 +1,186 @@
+"""Packed programs with bundled modules and stored sources, run beside the
+same files under regina: output and status must be the same, byte for byte."""
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+
+from packing import RXLAUNCH, RXPACK, fields, run
+
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "modules")
+LOADER = "/lib64/ld-linux-x86-64.so.2"
+PATH = "/usr/bin:/bin"
+MODULES = ["TWICE.rex", "QUAD.rex", "FACT.rex", "COUNTER.rex", "LEAVE.rex", "NOVAL.rex",
+           "CALLBACK.rex", "HELP.rex"]
+
+# name, program, modules, rxpack options, arguments
+CASES = [
+    ("modules", "mainprog.rex", MODULES, [], []),
+    ("usage text through SOURCELINE", "usage.rex", [], [], []),
+    ("usage, with a name", "usage.rex", [], [], ["world"]),
+    ("counting to SOURCELINE()", "count.rex", [], [], []),
+    ("trace and runtime error", "failing.rex", ["TWICE.rex"], ["--with-source"], []),
+]
+
+
+def fixture(name):
+    return os.path.join(HERE, name)
+
+
+class ModulesTest(unittest.TestCase):
+    def setUp(self):
+        self._dir = tempfile.TemporaryDirectory()
+        self.dir = self._dir.name
+        for sub in ("bin", "macros", "elsewhere"):
+            os.mkdir(os.path.join(self.dir, sub))
+
+    def tearDown(self):
+        self._dir.cleanup()
+
+    def rxpack(self, *args):
+        return run([RXPACK, "--launcher", RXLAUNCH, *args])
+
+    def under_regina(self, program, modules, args):
+        """Runs |program| as regina does, the modules (and the program, for
+        calls back into it) on REGINA_MACROS; returns the run and the path
+        the packed file will have, so that messages naming it agree."""
+        path = os.path.join(self.dir, "bin", program.split(".")[0])
+        macros = os.path.join(self.dir, "macros")
+        shutil.copy(fixture(program), path)
+        shutil.copy(fixture(program), os.path.join(macros, program.split(".")[0].upper() + ".rex"))
+        for module in modules:
+            shutil.copy(fixture(module), macros)
+        return run(["regina", path, *args], cwd=os.path.join(self.dir, "elsewhere"),
+                   env={"PATH": PATH, "REGINA_MACROS": macros}), path
+
+    def packed(self, argv):
+        """Runs a packed file from another directory with no search path set."""
+        return run(argv, cwd=os.path.join(self.dir, "elsewhere"), env={"PATH": PATH})
+
+    def test_packed_runs_as_regina_runs_the_files(self):
+        for name, program, modules, options, args in CASES:
+            with self.subTest(name):
+                regina, path = self.under_regina(program, modules, args)
+                packing = self.rxpack(*options, "-o", path, fixture(program),
+                                      *[fixture(m) for m in modules])
+                self.assertEqual(packing.returncode, 0, packing.stderr)
+                packed = self.packed([path, *args])
+                self.assertEqual((packed.stdout.decode(), packed.stderr.decode(), packed.returncode),
+                                 (regina.stdout.decode(), regina.stderr.decode(), regina.returncode))
+                if name == "modules":  # the same again, started through the dynamic loader
+                    loaded = self.packed([LOADER, path, *args])
+                    self.assertEqual((loaded.stdout, loaded.stderr, loaded.returncode),
+                                     (packed.stdout, packed.stderr, packed.returncode))
+
+    def test_loader_start_never_looks_in_the_current_directory(self):
+        # Started as "ld.so --argv0 hello ./hello", the launcher has only the
+        # bare name to go on: it searches PATH, never the current directory.
+        path = os.path.join(self.dir, "bin", "hello")
+        self.rxpack("-o", path, fixture("usage.rex"))
+        argv = [LOADER, "--argv0", "hello", "./hello", "x"]
+        ran = run(argv, cwd=os.path.join(self.dir, "bin"), env={"PATH": PATH})
+        self.assertEqual((ran.stdout, ran.returncode),
+                         (b"Error 4:  Cannot load exe, place exe in path\n", 4))
+        ran = run(argv, cwd=os.path.join(self.dir, "bin"),
+                  env={"PATH": os.path.join(self.dir, "bin")})
+        self.assertEqual((ran.stdout, ran.returncode), (b"hello x\n", 0))
+
+    def test_source_is_stored_when_sourceline_is_called(self):
+        out = os.path.join(self.dir, "bin", "usage")
+        cases = [
+            ([], b"rxpack: storing the source of", b"/* usage: usage NAME\n"),
+            (["--with-source"], b"", b"/* usage: usage NAME\n"),
+            (["--without-source"], b"rxpack: warning: ", b""),
+        ]
+        for options, note, first_line in cases:
+            with self.subTest(options=options):
+                packing = self.rxpack(*options, "-o", out, fixture("usage.rex"))
+                self.assertEqual(packing.returncode, 0)
+                self.assertTrue(packing.stderr.startswith(note), packing.stderr)
+                self.assertEqual(packing.stderr.count(b"\n"), 1 if note else 0)
+                ran = self.packed([out])
+                self.assertTrue(ran.stdout.startswith(first_line), ran.stdout)
+        self.assertIn(b"Error 40.34", ran.stderr)  # --without-source: there is no line 1
+
+    def test_without_modules_or_source_the_layout_is_unchanged(self):
+        out = os.path.join(self.dir, "bin", "plain")
+        self.rxpack("-o", out, fixture("NOVAL.rex"))
+        with open(out, "rb") as f:
+            data = f.read()
+        h, o, l = fields(data)
+        self.assertEqual(data[h + 12:h + 152], bytes(140))
+        self.assertEqual((o, o + l), (h + 160, len(data)))
+
+    def test_refused_packs_write_nothing(self):
+        out = os.path.join(self.dir, "bin", "out")
+        other = os.path.join(self.dir, "macros")
+        shutil.copy(fixture("TWICE.rex"), os.path.join(other, "twice.cmd"))
+        shutil.copy(fixture("NOVAL.rex"), os.path.join(other, "mainprog.rex"))
+        cases = [
+            ("syntax error in a module", [fixture("TWICE.rex"), fixture("BROKEN.rex")],
+             [b"Error 6", b"BROKEN.rex' was not packed"]),
+            ("two modules of one name", [fixture("TWICE.rex"), os.path.join(other, "twice.cmd")],
+             [b"twice.cmd' has the name TWICE of module", b"TWICE.rex'"]),
+            ("a module named like the program", [os.path.join(other, "mainprog.rex")],
+             [b"has the name MAINPROG of the program"]),
+        ]
+        for name, modules, said in cases:
+            with self.subTest(name):
+                result = self.rxpack("-o", out, fixture("mainprog.rex"), *modules)
+                self.assertEqual(result.returncode, 1)
+                for text in said:
+                    self.assertIn(text, result.stderr)
+                self.assertFalse(os.path.exists(out))
+
+    def test_info_lists_every_stored_part_and_damage_is_found(self):
+        out = os.path.join(self.dir, "bin", "mainprog")
+        self.rxpack("-o", out, fixture("mainprog.rex"), *[fixture(m) for m in MODULES])
+        info = run([RXPACK, "--info", out])
+        self.assertEqual(info.returncode, 0, info.stderr)
+        rows = [line.split() for line in info.stdout.decode().splitlines()
+                if line.startswith("  ") and "checksum" not in line]
+        self.assertEqual([(r[0], r[1], r[2]) for r in rows],
+                         [("program", "mainprog.rex", "image")] +
+                         [("module", m, "image") for m in MODULES[:-1]] +
+                         [("module", "HELP.rex", "image"), ("module", "HELP.rex", "source")])
+        for row in rows:
+            self.assertEqual(row[4], "matches")
+        self.assertTrue(all(r[5].startswith("REXX-Regina") for r in rows if r[2] == "image"))
+
+        # Damage the image of NOVAL: --info says so; the program runs until
+        # it first calls NOVAL (modules are read when first called).
+        with open(out, "rb") as f:
+            data = bytearray(f.read())
+        h, o, l = fields(data)
+        (table,) = struct.unpack_from("<I", data, h + 12)
+        at = table
+        while True:
+            kind, offset, length, crc, name_length = struct.unpack_from("<5I", data, at)
+            name = data[at + 20:at + 20 + name_length]
+            at += 20 + name_length
+            if name == b"NOVAL.rex":
+                break
+        data[offset + length // 2] ^= 0x40
+        with open(out, "wb") as f:
+            f.write(data)
+        info = run([RXPACK, "--info", out])
+        self.assertEqual(info.returncode, 1)
+        self.assertRegex(info.stdout.decode(), r"module +NOVAL\.rex +image +\d+ +MISMATCH")
+        ran = self.packed([out])
+        self.assertEqual(ran.returncode, 3)
+        self.assertIn(b"leave ends the module from an internal routine: 40\n", ran.stdout)
+        self.assertTrue(ran.stdout.endswith(b"Error 3:  Cannot access REXX binary image\n"))
+
+    def test_info_names_what_it_cannot_read(self):
+        for path, said in (("", b"cannot read '': No such file or directory"),
+                           (self.dir, b"Is a directory")):
+            with self.subTest(path=path):
+                result = run([RXPACK, "--info", path])
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(said, result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,30 @@
+/* Where the files family answers otherwise than regutil on Linux. */
+call RxFuncAdd 'SysLoadFuncs', 'RexxUtil', 'SysLoadFuncs'
+call SysLoadFuncs
+
+say '-- a stem name that is no symbol is an incorrect call'
+call Show "SysFileTree('tree/*', 'a-b')"
+call Show "SysFileSearch('alpha', 'tree/alpha.txt', 'a-b')"
+
+say '-- a date or time with other than digits is an incorrect call'
+call Show "SysSetFileDateTime('tree/alpha.txt', 'abcd-ef-gh', '07:08:09')"
+call Show "SysSetFileDateTime('tree/alpha.txt', '2010-05-06', 'ab:cd:ef')"
+call Show "SysGetFileDateTime('tree/alpha.txt')"
+
+say '-- SysSearchPath: C looks in the current directory first, N does not'
+call value 'RXU_PATH', directory()'/tree/sub', 'ENVIRONMENT'
+call Show "SysSearchPath('RXU_PATH', 'tree/alpha.txt', 'C')"
+call Show "SysSearchPath('RXU_PATH', 'tree/alpha.txt', 'N')"
+call Show "SysSearchPath('RXU_PATH', 'tree/alpha.txt')"
+call Show "SysSearchPath('RXU_PATH', 'inner.txt', 'c')"
+call Show "SysSearchPath('RXU_PATH', 'inner.txt', 'X')"
+call Show "SysSearchPath('RXU_PATH', 'inner.txt', 'C', 'x')"
+exit 0
+
+Show:
+  signal on syntax name Refused
+  interpret 'say arg(1) "->" "["'arg(1)'"]"'
+  return
+Refused:
+  say arg(1) '-> Error' rc
+  return

@@ -1,0 +1,129 @@
+"""The Debian package: lintian finds nothing it does not explain, and what it
+installs works from a temporary root: the programs, the manual pages, the
+completion."""
+import glob
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", "build"))
+CLEAN_ENV = {"PATH": "/usr/bin:/bin", "LD_LIBRARY_PATH": "/nonexistent", "TZ": "UTC"}
+PAGES = ["man1/rxpack.1.gz", "man1/tempus.1.gz", "man1/tempus-date.1.gz", "man7/tempus.7.gz"]
+# The only tags a package may carry: packed files have no section headers,
+# and file(1) may guess "not stripped" from the bytes it reads for them.
+OVERRIDDEN = {("elf-error", "usr/bin/tempus"), ("elf-error", "usr/bin/tempus-date")}
+BY_CHANCE = {("unstripped-binary-or-object", "usr/bin/tempus"),
+             ("unstripped-binary-or-object", "usr/bin/tempus-date")}
+
+
+def run(argv, **kwargs):
+    return subprocess.run(argv, capture_output=True, text=True, **kwargs)
+
+
+class PackageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls._dir = tempfile.TemporaryDirectory()
+        out = os.path.join(cls._dir.name, "deb")
+        made = run(["cpack", "-G", "DEB", "-B", out], cwd=BUILD)
+        if made.returncode != 0:
+            raise AssertionError("cpack failed:\n" + made.stdout + made.stderr)
+        (cls.deb,) = glob.glob(os.path.join(out, "*.deb"))
+        cls.root = os.path.join(cls._dir.name, "root")
+        subprocess.run(["dpkg-deb", "-x", cls.deb, cls.root], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._dir.cleanup()
+
+    def path(self, *parts):
+        return os.path.join(self.root, "usr", *parts)
+
+    def test_lintian_reports_nothing_but_the_explained_override(self):
+        result = run(["lintian", "--show-overrides", self.deb])
+        tags = re.findall(r"^([EWO]): tempus: (\S+) (.*)$", result.stdout, re.M)
+        problems = [t for t in tags if t[0] != "O"]
+        self.assertEqual(problems, [], result.stdout)
+        overridden = {(tag, re.search(r"\[(.*)\]$", rest).group(1)) for _, tag, rest in tags}
+        self.assertLessEqual(OVERRIDDEN, overridden, result.stdout)
+        self.assertLessEqual(overridden, OVERRIDDEN | BY_CHANCE, result.stdout)
+        self.assertIn("N: tempus and tempus-date are packed files", result.stdout)
+
+    def test_each_manual_page_renders(self):
+        for page in PAGES:
+            with self.subTest(page):
+                env = dict(CLEAN_ENV, MANWIDTH="80", LC_ALL="C.UTF-8")
+                shown = run(["man", "--warnings", "-E", "UTF-8", "-l", self.path("share/man", page)],
+                            env=env)
+                self.assertEqual((shown.returncode, shown.stderr), (0, ""))
+                name = os.path.basename(page)[:-len(".1.gz")]
+                self.assertRegex(shown.stdout, r"^%s\(\d\)" % re.escape(name.upper()))
+                for heading in ("NAME", "SYNOPSIS", "DESCRIPTION", "SEE ALSO"):
+                    self.assertRegex(shown.stdout, r"\n%s\n" % heading)
+
+    def test_holds_the_installed_tree(self):
+        for name in ("bin/tempus", "bin/rxpack", "bin/tempus-date",
+                     "libexec/tempus/rxlaunch"):
+            with self.subTest(name):
+                self.assertTrue(os.access(self.path(name), os.X_OK))
+        self.assertTrue(os.path.isfile(self.path("share/tempus/tempus.rex")))
+        self.assertEqual(os.readlink(self.path("share/tempus/TEMPUS.rex")), "tempus.rex")
+
+    def test_binaries_are_stripped_and_packed_files_run(self):
+        for name in ("bin/rxpack", "libexec/tempus/rxlaunch"):
+            with self.subTest(name):
+                sections = run(["readelf", "-S", "-W", self.path(name)]).stdout
+                self.assertNotIn(".symtab", sections)
+        date = run([self.path("bin/tempus-date"), "W", "06/01/1988"], env=CLEAN_ENV)
+        self.assertEqual(date.stdout, "Wednesday\n")
+        program = os.path.join(self._dir.name, "hi.rex")
+        with open(program, "w") as f:
+            f.write("say 'hi'\n")
+        out = os.path.join(self._dir.name, "hi")
+        run([self.path("bin/rxpack"), program, "-o", out], env=CLEAN_ENV, check=True)
+        self.assertEqual(run([out], env=CLEAN_ENV).stdout, "hi\n")
+
+    def test_copyright_file_names_every_part(self):
+        with open(self.path("share/doc/tempus/copyright")) as f:
+            text = f.read()
+        self.assertTrue(text.startswith(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+        for license_ in ("Expat", "LGPL-2+", "Zlib"):
+            self.assertIn("\nLicense: %s\n" % license_, text)
+        for holder in ("The Tempus developers", "Mark Hessling", "Jean-loup Gailly"):
+            self.assertIn(holder, text)
+
+    def complete(self, *words):
+        """What bash completion offers for the words typed, the last one
+        being completed, in a directory holding two files."""
+        work = os.path.join(self._dir.name, "complete")
+        os.makedirs(work, exist_ok=True)
+        for name in ("prog.rex", "with space.rex"):
+            open(os.path.join(work, name), "w").close()
+        directory = self.path("share/bash-completion/completions")
+        script = ('. "$1/rxpack"; . "$1/tempus-date"; shift\n'
+                  'COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))\n'
+                  'f=$(complete -p "$1" | sed "s/.*-F \\([^ ]*\\) .*/\\1/"); $f\n'
+                  'printf "%s\\n" "${COMPREPLY[@]}"\n')
+        done = run(["bash", "-c", script, "bash", directory, *words], cwd=work, check=True)
+        return sorted(line for line in done.stdout.split("\n") if line)
+
+    def test_completion(self):
+        cases = [
+            (["rxpack", "--in"], ["--info"]),
+            (["rxpack", "--la"], ["--launcher"]),
+            (["rxpack", "pr"], ["prog.rex"]),
+            (["rxpack", "prog.rex", "-o", "w"], ["with space.rex"]),
+            (["tempus-date", ""], sorted("BCDEGIJLMNOPQSTUVWY") + ["--help", "-h"]),
+            (["tempus-date", "w"], ["W"]),
+            (["tempus-date", "W", ""], []),
+        ]
+        for words, offered in cases:
+            with self.subTest(words=words):
+                self.assertEqual(self.complete(*words), sorted(offered))
+
+
+if __name__ == "__main__":
+    unittest.main()
