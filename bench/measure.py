@@ -21,11 +21,12 @@ class Failure(Exception):
     """A command that a benchmark depends on did not run as it must."""
 
 
-def instructions(argv):
-    """Instructions executed by |argv|, start-up and exit included."""
+def instructions(argv, env=None):
+    """Instructions executed by |argv|, start-up and exit included; |env| adds
+    to the fixed environment."""
     run = subprocess.run(
         ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *argv],
-        env=ENV, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        env={**ENV, **(env or {})}, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
         stderr=subprocess.PIPE, text=True)
     found = re.search(r"Collected : (\d+)", run.stderr)
     if run.returncode != 0 or not found:

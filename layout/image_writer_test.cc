@@ -5,41 +5,18 @@
 #include <cstdio>
 
 #include "block_format.h"
+#include "fake_elf.h"
 #include "image_reader.h"
 
 namespace {
-
-void Put(std::string* bytes, size_t at, uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) (*bytes)[at + i] = static_cast<char>(value >> (8 * i));
-}
 
 uint32_t U32(const std::string& bytes, size_t at) {
   return block::GetU32(reinterpret_cast<const unsigned char*>(bytes.data()) + at);
 }
 
-// A minimal 64-bit ELF file: header, one loadable segment covering the
-// first |loaded| bytes, and a section header table of three entries at
-// |shoff| (the end of the file, unless |trailer| bytes follow it).
-std::string FakeElf(size_t loaded = 200, size_t shoff = 208, size_t trailer = 0) {
-  std::string elf(shoff + 3 * 64 + trailer, 's');
-  elf.replace(0, 64, 64, '\0');
-  elf.replace(0, 6, "\177ELF\2\1");
-  Put(&elf, 0x20, 64, 8);     // e_phoff
-  Put(&elf, 0x28, shoff, 8);  // e_shoff
-  Put(&elf, 0x36, 56, 2);     // e_phentsize
-  Put(&elf, 0x38, 1, 2);      // e_phnum
-  Put(&elf, 0x3A, 64, 2);     // e_shentsize
-  Put(&elf, 0x3C, 3, 2);      // e_shnum
-  Put(&elf, 0x3E, 2, 2);      // e_shstrndx
-  elf.replace(64, 56, 56, '\0');
-  Put(&elf, 64, 1, 4);             // PT_LOAD
-  Put(&elf, 64 + 0x20, loaded, 8);  // p_filesz
-  return elf;
-}
-
 std::string Pack(const std::string& launcher, const std::string& image) {
   std::string packed, error;
-  EXPECT_TRUE(PackExecutable(launcher, image, &packed, &error)) << error;
+  EXPECT_TRUE(PackExecutable(launcher, image, kFakeMachine, &packed, &error)) << error;
   return packed;
 }
 
@@ -91,13 +68,14 @@ TEST(PackTest, TheLauncherReadsWhatThePackerWrote) {
 
 TEST(PackTest, RefusesWhatIsNotAnElfExecutable) {
   std::string packed, error;
-  EXPECT_FALSE(PackExecutable("#!/bin/sh\necho hi\n", "x", &packed, &error));
+  EXPECT_FALSE(PackExecutable("#!/bin/sh\necho hi\n", "x", kFakeMachine, &packed, &error));
   EXPECT_NE(error.find("ELF"), std::string::npos);
   std::string elf32 = FakeElf();
   elf32[4] = 1;
-  EXPECT_FALSE(PackExecutable(elf32, "x", &packed, &error));
-  EXPECT_FALSE(PackExecutable(FakeElf(5000), "x", &packed, &error));  // segment past the end
+  EXPECT_FALSE(PackExecutable(elf32, "x", kFakeMachine, &packed, &error));
+  // A segment past the end.
+  EXPECT_FALSE(PackExecutable(FakeElf(5000), "x", kFakeMachine, &packed, &error));
   std::string bad_headers = FakeElf();
   Put(&bad_headers, 0x38, 60000, 2);
-  EXPECT_FALSE(PackExecutable(bad_headers, "x", &packed, &error));
+  EXPECT_FALSE(PackExecutable(bad_headers, "x", kFakeMachine, &packed, &error));
 }

@@ -53,6 +53,7 @@ PROGRAMS = [
     ("broken module", [MODULES + "BROKEN.rex"], [], ""),
     ("template list in a module", ["tests/launcher/fixtures/uses_pairs.rex"], [["x y"]], "",
      ["tests/launcher/fixtures/PAIRS.rex"], []),
+    ("cross arguments", ["tests/cross/programs/arguments.rex"], [["one two", "three"], []], ""),
 ]
 
 # How rxpack_keep_addresses leaves the words; None: rxpack itself.
@@ -60,34 +61,36 @@ VARIANTS = {"cleared": None, "kept": "keep", "filled": "DEADBEEFDEADBEEF"}
 
 
 class ClearedWordsTest(unittest.TestCase):
-    def test_every_program_of_the_project_is_in_the_table(self):
+    def test_programs_run_the_same_with_the_words_cleared_kept_or_filled(self):
+        # A program that the table does not name runs with no argument.
+        listed = {f for entry in PROGRAMS for f in entry[1] + (entry[4] if len(entry) > 4 else [])}
+        for pattern in REXXUTIL:
+            listed.update(os.path.relpath(p, ROOT) for p in glob.glob(os.path.join(ROOT, pattern)))
         found = set()
         for pattern in ("script/*.rex", "tests/**/*.rex", "bench/*.rex"):
             found.update(os.path.relpath(p, ROOT)
                          for p in glob.glob(os.path.join(ROOT, pattern), recursive=True))
-        listed = {f for entry in PROGRAMS for f in entry[1] + (entry[4] if len(entry) > 4 else [])}
-        for pattern in REXXUTIL:
-            listed.update(os.path.relpath(p, ROOT) for p in glob.glob(os.path.join(ROOT, pattern)))
-        self.assertEqual(found - listed, set(), "add these programs to PROGRAMS")
+        self.check(PROGRAMS + [(path, [path], [[]], "") for path in sorted(found - listed)])
 
-    def test_programs_run_the_same_with_the_words_cleared_kept_or_filled(self):
+    def check(self, programs):
         cleared_any = []
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC", "LANG": "C",
                "FAKETIME": "2026-12-22 12:00:00"}
         if os.path.exists(FAKETIME):
             env["LD_PRELOAD"] = FAKETIME
         with tempfile.TemporaryDirectory() as work:
-            for name, files, arg_lists, stdin, *more in PROGRAMS:
+            for name, files, arg_lists, stdin, *more in programs:
                 modules, options = more if more else ([], [])
+                slug = name.replace(" ", "_").replace("/", "_")
                 with self.subTest(name):
-                    source = os.path.join(work, name.replace(" ", "_") + ".rex")
+                    source = os.path.join(work, slug + ".rex")
                     with open(source, "wb") as out:
                         for f in files:
                             with open(os.path.join(ROOT, f), "rb") as part:
                                 out.write(part.read())
                     images, packing = {}, {}
                     for variant, words in VARIANTS.items():
-                        directory = os.path.join(work, name.replace(" ", "_") + "-" + variant)
+                        directory = os.path.join(work, slug + "-" + variant)
                         os.mkdir(directory)
                         with open(os.path.join(directory, "cases.txt"), "w") as f:
                             f.write(CASES)
@@ -109,7 +112,7 @@ class ClearedWordsTest(unittest.TestCase):
                     for args in arg_lists:
                         results = {}
                         for variant in VARIANTS:
-                            directory = os.path.join(work, name.replace(" ", "_") + "-" + variant)
+                            directory = os.path.join(work, slug + "-" + variant)
                             ran = run(["./prog", *args], cwd=directory, env=env,
                                       input=stdin.encode(), stdin=None, timeout=60)
                             results[variant] = (ran.stdout, ran.stderr, ran.returncode)

@@ -4,6 +4,7 @@ import resource
 import shutil
 import socket
 import stat
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -158,6 +159,48 @@ class RxpackTest(unittest.TestCase):
                 self.assertIn(b"out of memory", result.stderr)
                 self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
                 self.assertFalse(os.path.exists(out))
+
+    def test_only_a_launcher_stub_is_accepted(self):
+        with open(RXLAUNCH, "rb") as f:
+            stub = f.read()
+
+        def changed(at, fmt, *values):
+            data = bytearray(stub)
+            struct.pack_into(fmt, data, at, *values)
+            return bytes(data)
+        note = stub.find(b"Tempus\0")
+        self.assertGreater(note, 0)
+        size = len(stub)
+        cases = {
+            "another program": open(shutil.which("ls"), "rb").read(),
+            "mark changed": changed(note, "4s", b"Xmpu"),
+            # e_shoff + e_shentsize * e_shnum comes round to the file size
+            "section table wraps": changed(0x28, "<Q", (size - 0xFFFF * 0xFFFF) % 2**64)[:0x3A]
+                                   + struct.pack("<HH", 0xFFFF, 0xFFFF) + stub[0x3E:],
+            "program headers past the end": changed(0x38, "<H", 0xFFFF),
+            "segment wraps": changed(struct.unpack_from("<Q", stub, 0x20)[0] + 8, "<Q",
+                                     2**64 - 8),
+            "cut short": stub[:size // 2],
+        }
+        out = os.path.join(self.dir, "out")
+        for name, data in cases.items():
+            with self.subTest(name):
+                launcher = self.write("stub", "")
+                with open(launcher, "wb") as f:
+                    f.write(data)
+                result = self.rxpack("--launcher", launcher, "-o", out, self.program)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(b"cannot use launcher", result.stderr)
+                self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+                self.assertFalse(os.path.exists(out))
+
+    def test_a_packed_file_packs_again(self):
+        first, second = os.path.join(self.dir, "first"), os.path.join(self.dir, "second")
+        self.assertEqual(self.rxpack("-o", first, self.program).returncode, 0)
+        other = self.write("other.rex", "say 'other'\n")
+        result = self.rxpack("--launcher", first, "-o", second, other)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual(run([second]).stdout, b"other\n")
 
     def test_usage_errors(self):
         for args in ([], [self.program], ["-o"], ["--bogus"],

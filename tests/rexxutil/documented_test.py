@@ -1,0 +1,158 @@
+"""The functions where the built-in library does what RexxUtil is
+documented to do rather than what regutil does on Linux, each tested on
+its own terms in a packed program: an INI file written and read back, a
+semaphore posted then waited on, a mutex requested and released, the
+macro space, the terminal functions with no terminal."""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher"))
+from packing import pack  # noqa: E402
+
+LOAD = "call RxFuncAdd 'SysLoadFuncs', 'RexxUtil', 'SysLoadFuncs'\ncall SysLoadFuncs\n"
+
+
+class PackedProgram(unittest.TestCase):
+    def setUp(self):
+        self._dir = tempfile.TemporaryDirectory()
+        self.dir = self._dir.name
+
+    def tearDown(self):
+        self._dir.cleanup()
+
+    def run_rexx(self, body, stdin=b"", timeout=20):
+        """Packs and runs LOAD + |body| in the scratch directory; its
+        standard output as lines, after checking it ran cleanly."""
+        exe = pack(LOAD + body, self.dir)
+        proc = subprocess.run([exe], cwd=self.dir, input=stdin, capture_output=True,
+                              timeout=timeout)
+        self.assertEqual(proc.stderr, b"")
+        self.assertEqual(proc.returncode, 0)
+        return proc.stdout.decode("latin-1").splitlines()
+
+    def file(self, name):
+        with open(os.path.join(self.dir, name), encoding="latin-1") as f:
+            return f.read()
+
+
+class IniTest(PackedProgram):
+    def test_written_then_read_back_in_one_run(self):
+        out = self.run_rexx(
+            "f = 'app.ini'\n"
+            "say '['SysIni(f, 'Window', 'width', '80')']' '['SysIni(f, 'Window', 'height', '25')']'\n"
+            "say SysIni(f, 'window', 'WIDTH') SysIni(f, 'Window', 'height')\n"
+            "say '['SysIni(f, 'Window', 'width', '132')']' SysIni(f, 'Window', 'width')\n"
+            "say '['SysIni(f, 'Colours', 'pair', 'a=b')']' SysIni(f, 'Colours', 'pair')\n"
+            "say '['SysIni(f, 'Colours', 'empty', '')']' '['SysIni(f, 'Colours', 'empty')']'\n"
+            "call SysIni f, 'ALL:', 'apps'; say apps.0 apps.1 apps.2\n"
+            "call SysIni f, 'Window', 'ALL:', 'keys'; say keys.0 keys.1 keys.2\n"
+            "say '['SysIni(f, 'Window', 'height', 'DELETE:')']' SysIni(f, 'Window', 'height')\n"
+            "say '['SysIni(f, 'Colours', 'DELETE:')']' SysIni(f, 'Colours', 'pair')\n"
+            "say '['SysIni(, 'Default', 'key', 'value')']' SysIni(, 'Default', 'key')\n")
+        self.assertEqual(out, ["[] []", "80 25", "[] 132", "[] a=b", "[] []",
+                               "2 WINDOW COLOURS", "2 WIDTH HEIGHT", "[] ERROR:",
+                               "[] ERROR:", "[] value"])
+        self.assertEqual(self.file("app.ini"), "[WINDOW]\nWIDTH=132\n")
+        self.assertEqual(self.file("win.ini"), "[DEFAULT]\nKEY=value\n")
+
+    def test_a_change_keeps_the_rest_of_the_file(self):
+        with open(os.path.join(self.dir, "keep.ini"), "w") as f:
+            f.write("; comment\n[One]\nA = 1\n\n[Two]\nb=2\n")
+        os.chmod(os.path.join(self.dir, "keep.ini"), 0o640)
+        out = self.run_rexx("say '['SysIni('keep.ini', 'two', 'B', '3')']'\n"
+                            "say '['SysIni('keep.ini', 'One', 'c', '4')']'\n")
+        self.assertEqual(out, ["[]", "[]"])
+        self.assertEqual(self.file("keep.ini"), "; comment\n[One]\nA = 1\nC=4\n\n[Two]\nb=3\n")
+        self.assertEqual(os.stat(os.path.join(self.dir, "keep.ini")).st_mode & 0o777, 0o640)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["keep.ini", "prog", "prog.rex"])
+
+    def test_what_cannot_be_written_answers_error(self):
+        os.mkdir(os.path.join(self.dir, "locked"), 0o500)
+        out = self.run_rexx(
+            "say SysIni('locked/a.ini', 'S', 'k', 'v')\n"
+            "say SysIni('a.ini', 'S', 'k', 'two' || '0a'x || 'lines')\n"
+            "say SysIni('a.ini', 'S', 'k=x', 'v') SysIni('a.ini', 'S]', 'k', 'v')\n"
+            "say SysIni('a.ini', 'S', 'k', 'v') SysIni('a.ini', 'S', 'k')\n")
+        expected = "" if os.geteuid() == 0 else "ERROR:"  # root writes anywhere
+        self.assertEqual(out, [expected, "ERROR:", "ERROR: ERROR:", " v"])
+
+
+class SemaphoreTest(PackedProgram):
+    def test_event_posted_then_waited_on(self):
+        out = self.run_rexx(
+            "e = SysCreateEventSem()\n"
+            "say SysWaitEventSem(e, 0) SysPostEventSem(e) SysWaitEventSem(e, 0),\n"
+            "  SysWaitEventSem(e, 0)\n"
+            "m = SysCreateEventSem(, 1)\n"
+            "say SysPostEventSem(m) SysWaitEventSem(m, 0) SysWaitEventSem(m),\n"
+            "  SysResetEventSem(m) SysWaitEventSem(m, 0) SysCloseEventSem(m) SysCloseEventSem(m)\n")
+        self.assertEqual(out, ["121 0 0 121", "0 0 0 0 121 0 6"])
+
+    def test_mutex_requested_and_released(self):
+        out = self.run_rexx(
+            "m = SysCreateMutexSem('lock')\n"
+            "say SysRequestMutexSem(m) SysRequestMutexSem(SysOpenMutexSem('lock'), 0)\n"
+            "say SysCloseMutexSem(m) SysReleaseMutexSem(m) SysReleaseMutexSem(m),\n"
+            "  SysReleaseMutexSem(m) SysCloseMutexSem(m) SysCloseMutexSem(m) SysCloseMutexSem(m)\n")
+        self.assertEqual(out, ["0 0", "301 0 0 288 0 0 6"])
+
+    def test_a_wait_nothing_can_end_does_not_hang(self):
+        started = time.monotonic()
+        out = self.run_rexx("e = SysCreateEventSem()\n"
+                            "say SysWaitEventSem(e) SysWaitEventSem(e, 300)\n")
+        self.assertEqual(out, ["121 121"])
+        self.assertGreater(time.monotonic() - started, 0.3)  # the timeout is slept out
+
+
+class MacroSpaceTest(PackedProgram):
+    def test_macros_run_and_are_saved_and_loaded(self):
+        with open(os.path.join(self.dir, "double.rex"), "w") as f:
+            f.write("parse arg n\nreturn n * 2\n")
+        with open(os.path.join(self.dir, "greet.rex"), "w") as f:
+            f.write("say 'hello' arg(1)\n")
+        out = self.run_rexx(
+            "say SysAddRexxMacro('Double', 'double.rex') SysAddRexxMacro('greet', 'greet.rex', 'a')\n"
+            "say SysQueryRexxMacro('DOUBLE') SysQueryRexxMacro('greet') '['SysQueryRexxMacro('x')']'\n"
+            "say double(21); call greet 'there'\n"
+            "say SysReorderRexxMacro('greet', 'B') SysQueryRexxMacro('greet'),\n"
+            "  SysReorderRexxMacro('nosuch', 'A')\n"
+            "say SysSaveRexxMacroSpace('macros.bin') SysClearRexxMacroSpace(),\n"
+            "  '['SysQueryRexxMacro('double')']'\n"
+            "say SysLoadRexxMacroSpace('macros.bin') SysQueryRexxMacro('double') double(4)\n"
+            "say SysLoadRexxMacroSpace('macros.bin')\n"
+            "say SysDropRexxMacro('double') SysDropRexxMacro('double') SysLoadRexxMacroSpace('greet.rex')\n"
+            "signal on syntax; say double(1)\n"
+            "syntax: say 'gone' rc\n")
+        self.assertEqual(out, ["0 0", "B A []", "42", "hello there", "0 B 2", "0 0 []",
+                               "0 B 8", "4", "0 2 6", "gone 43"])
+
+
+class NoTerminalTest(PackedProgram):
+    def test_nothing_written_into_a_pipe_and_no_wait(self):
+        exe = pack(LOAD + "call SysCls; call SysCurPos 5, 5; call SysCurState 'OFF'\n"
+                   "say SysCurPos() '|' SysTextScreenSize()\n"
+                   "say c2x(SysGetKey('NOECHO')) c2x(SysGetKey()) '['SysGetKey()']'\n", self.dir)
+        proc = subprocess.run([exe], input=b"ab", capture_output=True, timeout=20)
+        self.assertEqual(proc.stdout, b"0 0 | 0 0\n61 62 []\n")
+        self.assertEqual(proc.stderr, b"")
+
+
+class SystemTest(PackedProgram):
+    def test_answers_beyond_regutils(self):
+        out = self.run_rexx(
+            "call t 'SysSleep(-1)'; call t \"SysSleep('x')\"; call t \"SysGetErrortext('x')\"\n"
+            "call t 'SysSetPriority(2, 99999999999999999999)'\n"
+            "call SysToUnicode 'C3A9'x, , , 's'; say c2x(s.!text)\n"
+            "say SysToUnicode('abc', 'UTF8', , 's') SysFromUnicode('E900'x, 'UTF8', , , 's')\n"
+            "exit\n"
+            "t: signal on syntax name no; interpret 'r =' arg(1); say r; return\n"
+            "no: say 'Error' rc; return\n")
+        self.assertEqual(out, ["Error 40"] * 4 + ["E900", "0 0"])
+
+
+if __name__ == "__main__":
+    unittest.main()
