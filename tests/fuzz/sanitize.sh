@@ -41,6 +41,8 @@ ldd "$dir/rxlaunch" | grep -q libasan  # the option took: the launcher is saniti
 "$dir/launcher_test"
 "$dir/layout_test"
 "$dir/packer_test"
+"$dir/rexxutil_family_test"
+python3 "$root/tests/rexxutil/documented_test.py"
 python3 "$here/sanitized_suites.py"
 sh "$root/tests/driver/golden.sh" "$dir/tempus" "$root/tests/driver/expected/2000-02-29.out" \
    2000-02-29
