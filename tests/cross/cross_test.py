@@ -39,9 +39,6 @@ PROGRAMS = [
 # What the byte-for-byte tests pack: the programs above and the driver.
 SAMPLES = [(name, sources, modules) for name, sources, modules, _, _ in PROGRAMS]
 SAMPLES.append(("tempus", [os.path.join(BUILD, "tempus.rex")], []))
-# The programs whose image holds no address of the packing process's heap
-# (no template list), which pack to the same bytes on every run.
-STABLE = ["host_commands", "errors", "mainprog", "source_lines"]
 # Packing again, elsewhere: another directory and path, locale, time zone,
 # clock, umask, a large environment, no address-space randomisation.
 VARIED_ENV = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TZ": "Asia/Kathmandu",
@@ -148,8 +145,6 @@ class CrossTest(unittest.TestCase):
 
     def test_every_target_stores_the_same_bytes(self):
         for name, sources, modules in SAMPLES:
-            if name not in STABLE:
-                continue
             with self.subTest(name):
                 amd64 = stored(self.pack("amd64", name, sources, modules))
                 self.assertGreater(len(amd64[0][2]), 100)
@@ -160,11 +155,13 @@ class CrossTest(unittest.TestCase):
     def test_each_targets_own_rxpack_writes_the_same_file(self):
         # The target's rxpack, under the emulator, tokenizes with the
         # target's own interpreter build, and packs into the same stub.
+        # Each file takes the emulator most of a second: the programs with
+        # many files (the same bytes on every target already) are left out.
         for target in TARGETS[1:]:
             emulator, triplet = EMULATED[target]
             rxpack = os.path.join(BUILD, "stubs", target, "build", "rxpack")
             for name, sources, modules in SAMPLES:
-                if name not in STABLE:
+                if name in ("mainprog", "calls_tempus"):
                     continue
                 with self.subTest(name, target=target):
                     packed = self.pack(target, name, sources, modules)
@@ -184,8 +181,6 @@ class CrossTest(unittest.TestCase):
         os.makedirs(cwd)
         os.makedirs(deeper)
         for name, sources, modules in SAMPLES:
-            if name not in STABLE:
-                continue
             for target in TARGETS:
                 with self.subTest(name, target=target):
                     packed = self.pack(target, name, sources, modules)
