@@ -1,5 +1,7 @@
 #include "modules.h"
 
+#include <fcntl.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -164,7 +166,8 @@ bool LoadStoredParts(std::FILE* file, const PackedImage& packed, StoredParts* pa
   program.file_name = program_name;
   program.program_image = &packed.image;
   program.source = parts->program_source;
-  packed_file = file;
+  packed_file = file;  // stays open; host commands do not inherit it
+  fcntl(fileno(file), F_SETFD, FD_CLOEXEC);
   RexxRegisterExitExe(kExitName, FunctionExit, nullptr);
   exits[0].sysexit_name = const_cast<char*>(kExitName);
   exits[0].sysexit_code = RXFNC;

@@ -18,11 +18,14 @@ inline void Put(std::string* bytes, size_t at, uint64_t value, int width) {
 // entries at |shoff| (the end of the file, unless |trailer| bytes follow).
 constexpr size_t kFakeNoteAt = 64 + 2 * 56;
 
+constexpr uint16_t kFakeMachine = 62;  // x86-64
+
 inline std::string FakeElf(size_t loaded = 200, size_t shoff = 208, size_t trailer = 0) {
   std::string elf(shoff + 3 * 64 + trailer, 's');
   elf.replace(0, kFakeNoteAt, kFakeNoteAt, '\0');
   elf.replace(0, 7, "\177ELF\2\1\1");
   Put(&elf, 0x10, 2, 2);      // e_type: ET_EXEC
+  Put(&elf, 0x12, kFakeMachine, 2);  // e_machine
   Put(&elf, 0x14, 1, 4);      // e_version
   Put(&elf, 0x20, 64, 8);     // e_phoff
   Put(&elf, 0x28, shoff, 8);  // e_shoff

@@ -13,10 +13,10 @@ constexpr size_t kSectionHeaderOffset = 0x28;  // e_shoff, 8 bytes
 
 }  // namespace
 
-bool PackExecutable(const std::string& launcher, const std::string& image, std::string* packed,
-                    std::string* error) {
+bool PackExecutable(const std::string& launcher, const std::string& image, uint16_t machine,
+                    std::string* packed, std::string* error) {
   uint64_t kept;
-  if (!stub::CheckStub(launcher, &kept, error)) return false;
+  if (!stub::CheckStub(launcher, machine, &kept, error)) return false;
   uint64_t header = (kept + 15) / 16 * 16;
   uint64_t block_offset = header + block::kDescriptorSize;
   if (block_offset + block::kTagSize + image.size() > UINT32_MAX) {

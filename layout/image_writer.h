@@ -3,11 +3,13 @@
 #ifndef TEMPUS_LAYOUT_IMAGE_WRITER_H_
 #define TEMPUS_LAYOUT_IMAGE_WRITER_H_
 
+#include <cstdint>
 #include <string>
 
 // Builds the packed executable from the launcher's bytes and a tokenized
-// image. On failure returns false with the reason in |error|.
-bool PackExecutable(const std::string& launcher, const std::string& image, std::string* packed,
-                    std::string* error);
+// image; the launcher must be a stub for the ELF machine |machine|
+// (stub_mark.h). On failure returns false with the reason in |error|.
+bool PackExecutable(const std::string& launcher, const std::string& image, uint16_t machine,
+                    std::string* packed, std::string* error);
 
 #endif  // TEMPUS_LAYOUT_IMAGE_WRITER_H_

@@ -16,7 +16,7 @@ uint32_t U32(const std::string& bytes, size_t at) {
 
 std::string Pack(const std::string& launcher, const std::string& image) {
   std::string packed, error;
-  EXPECT_TRUE(PackExecutable(launcher, image, &packed, &error)) << error;
+  EXPECT_TRUE(PackExecutable(launcher, image, kFakeMachine, &packed, &error)) << error;
   return packed;
 }
 
@@ -68,13 +68,14 @@ TEST(PackTest, TheLauncherReadsWhatThePackerWrote) {
 
 TEST(PackTest, RefusesWhatIsNotAnElfExecutable) {
   std::string packed, error;
-  EXPECT_FALSE(PackExecutable("#!/bin/sh\necho hi\n", "x", &packed, &error));
+  EXPECT_FALSE(PackExecutable("#!/bin/sh\necho hi\n", "x", kFakeMachine, &packed, &error));
   EXPECT_NE(error.find("ELF"), std::string::npos);
   std::string elf32 = FakeElf();
   elf32[4] = 1;
-  EXPECT_FALSE(PackExecutable(elf32, "x", &packed, &error));
-  EXPECT_FALSE(PackExecutable(FakeElf(5000), "x", &packed, &error));  // segment past the end
+  EXPECT_FALSE(PackExecutable(elf32, "x", kFakeMachine, &packed, &error));
+  // A segment past the end.
+  EXPECT_FALSE(PackExecutable(FakeElf(5000), "x", kFakeMachine, &packed, &error));
   std::string bad_headers = FakeElf();
   Put(&bad_headers, 0x38, 60000, 2);
-  EXPECT_FALSE(PackExecutable(bad_headers, "x", &packed, &error));
+  EXPECT_FALSE(PackExecutable(bad_headers, "x", kFakeMachine, &packed, &error));
 }

@@ -27,6 +27,25 @@ bool Within(uint64_t offset, uint64_t length, uint64_t size) {
 
 uint64_t Align4(uint64_t n) { return (n + 3) / 4 * 4; }
 
+// ELF machines by e_machine, class (2: 64-bit) and byte order (1: little).
+struct Machine {
+  uint16_t machine;
+  int elf_class, data;
+  const char* name;
+};
+constexpr Machine kMachines[] = {
+    {62, 2, 1, "amd64"}, {183, 2, 1, "arm64"}, {21, 2, 1, "ppc64el"}, {21, 2, 2, "ppc64"},
+    {22, 2, 2, "s390x"}, {3, 1, 1, "i386"},    {40, 1, 1, "armhf"},
+};
+
+std::string NameOf(uint16_t machine, int elf_class, int data) {
+  for (const Machine& known : kMachines)
+    if (known.machine == machine && known.elf_class == elf_class && known.data == data)
+      return known.name;
+  return "ELF machine " + std::to_string(machine) + (elf_class == 2 ? ", 64-bit" : ", 32-bit") +
+         (data == 2 ? ", big-endian" : ", little-endian");
+}
+
 // Whether the notes in [offset, offset + length) hold the mark.
 bool HoldsMark(const std::string& elf, uint64_t offset, uint64_t length) {
   uint64_t at = offset, end = offset + length;
@@ -48,7 +67,16 @@ bool HoldsMark(const std::string& elf, uint64_t offset, uint64_t length) {
 
 }  // namespace
 
-bool CheckStub(const std::string& elf, uint64_t* kept, std::string* error) {
+std::string MachineName(const std::string& elf) {
+  if (elf.size() < 20 || elf.compare(0, 4, "\177ELF") != 0) return "";
+  int data = elf[5];
+  uint64_t machine = data == 2 ? static_cast<unsigned char>(elf[18]) << 8 |
+                                     static_cast<unsigned char>(elf[19])
+                               : Get(elf, 18, 2);
+  return NameOf(static_cast<uint16_t>(machine), elf[4], data);
+}
+
+bool CheckStub(const std::string& elf, uint16_t machine, uint64_t* kept, std::string* error) {
   const uint64_t size = elf.size();
   auto fail = [&](const char* why) {
     *error = why;
@@ -56,8 +84,14 @@ bool CheckStub(const std::string& elf, uint64_t* kept, std::string* error) {
   };
   if (size < kElfHeaderSize || elf.compare(0, 4, "\177ELF") != 0)
     return fail("not an ELF file");
-  if (elf[4] != 2 || elf[5] != 1 || elf[6] != 1 || Get(elf, 0x14, 4) != 1)
-    return fail("not a 64-bit little-endian ELF file");
+  if (elf[4] != 2 || elf[5] != 1 || elf[6] != 1 || Get(elf, 0x14, 4) != 1) {
+    *error = "not a 64-bit little-endian ELF file (it is built for " + MachineName(elf) + ")";
+    return false;
+  }
+  if (Get(elf, 0x12, 2) != machine) {
+    *error = "it is a stub for " + MachineName(elf) + ", not for " + NameOf(machine, 2, 1);
+    return false;
+  }
   uint64_t type = Get(elf, 0x10, 2);
   if (type != 2 && type != 3) return fail("not an ELF executable");
   if (Get(elf, 0x34, 2) != kElfHeaderSize) return fail("damaged ELF header");

@@ -26,14 +26,19 @@ struct Note {
   uint32_t layout_version = kLayoutVersion;
 };
 
+// What an ELF file is built for, as Debian names the architecture:
+// "amd64", "arm64", "ppc64el", another known machine's name ("s390x",
+// "i386", ...), or a description; "" when |elf| is not an ELF file.
+std::string MachineName(const std::string& elf);
+
 // Checks that |elf| is a launcher stub of this project (or a file packed
-// from one): a 64-bit little-endian ELF executable whose header fields
-// and program headers are consistent with its size, and that carries the
-// mark. On success |kept| is the length of the stub that a packed file
+// from one): a 64-bit little-endian ELF executable for the ELF machine
+// |machine| (e_machine), whose header fields and program headers are
+// consistent with its size, and that carries the mark. On success |kept| is the length of the stub that a packed file
 // keeps: everything the loader maps, without the section header table and
 // without the block of an earlier packing. On failure returns false with
 // the reason in |error|.
-bool CheckStub(const std::string& elf, uint64_t* kept, std::string* error);
+bool CheckStub(const std::string& elf, uint16_t machine, uint64_t* kept, std::string* error);
 
 }  // namespace stub
 

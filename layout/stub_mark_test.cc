@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "fake_elf.h"
 
@@ -23,7 +24,7 @@ TEST_P(RefusedStubTest, SaysWhy) {
   GetParam().change(&elf);
   uint64_t kept = 0;
   std::string error;
-  EXPECT_FALSE(stub::CheckStub(elf, &kept, &error));
+  EXPECT_FALSE(stub::CheckStub(elf, kFakeMachine, &kept, &error));
   EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
 }
 
@@ -81,16 +82,61 @@ INSTANTIATE_TEST_SUITE_P(
         StubCase{"segment shorter than the note",
                  [](std::string* e) { Put(e, 120 + 0x20, 20, 8); }, "launcher stub"}));
 
+TEST(StubMarkTest, NamesTheMachineAFileIsBuiltFor) {
+  struct Case {
+    int elf_class, data;
+    uint16_t machine;
+    const char* expected;
+  } cases[] = {
+      {2, 1, 62, "amd64"},
+      {2, 1, 183, "arm64"},
+      {2, 1, 21, "ppc64el"},
+      {2, 2, 21, "ppc64"},
+      {2, 2, 22, "s390x"},
+      {1, 1, 3, "i386"},
+      {1, 1, 40, "armhf"},
+      {2, 1, 243, "ELF machine 243, 64-bit, little-endian"},
+      {2, 2, 183, "ELF machine 183, 64-bit, big-endian"},
+  };
+  for (const Case& c : cases) {
+    std::string elf = FakeElf();
+    elf[4] = static_cast<char>(c.elf_class);
+    elf[5] = static_cast<char>(c.data);
+    Put(&elf, 0x12, c.machine, 2);
+    if (c.data == 2) std::swap(elf[0x12], elf[0x13]);
+    EXPECT_EQ(stub::MachineName(elf), c.expected);
+  }
+  EXPECT_EQ(stub::MachineName("#!/bin/sh\necho not elf\n"), "");
+  EXPECT_EQ(stub::MachineName("\177ELF"), "");
+}
+
+TEST(StubMarkTest, RefusesAStubForAnotherMachine) {
+  uint64_t kept = 0;
+  std::string error;
+  std::string arm64 = FakeElf();
+  Put(&arm64, 0x12, 183, 2);
+  EXPECT_TRUE(stub::CheckStub(arm64, 183, &kept, &error)) << error;
+  EXPECT_FALSE(stub::CheckStub(arm64, 62, &kept, &error));
+  EXPECT_EQ(error, "it is a stub for arm64, not for amd64");
+  EXPECT_FALSE(stub::CheckStub(FakeElf(), 21, &kept, &error));
+  EXPECT_EQ(error, "it is a stub for amd64, not for ppc64el");
+  std::string s390x = FakeElf();
+  s390x[5] = 2;
+  Put(&s390x, 0x12, 22 << 8, 2);
+  EXPECT_FALSE(stub::CheckStub(s390x, 62, &kept, &error));
+  EXPECT_EQ(error, "not a 64-bit little-endian ELF file (it is built for s390x)");
+}
+
 TEST(StubMarkTest, AcceptsAStubAndKeepsWhatTheLoaderMaps) {
   uint64_t kept = 0;
   std::string error;
-  EXPECT_TRUE(stub::CheckStub(FakeElf(), &kept, &error)) << error;
+  EXPECT_TRUE(stub::CheckStub(FakeElf(), kFakeMachine, &kept, &error)) << error;
   EXPECT_EQ(kept, 208u);  // the section table goes
 
   // A section table placed inside the ELF header cannot cut it away.
   std::string early = FakeElf();
   Put(&early, 0x28, early.size() - 3 * 64 - 200, 8);
-  ASSERT_TRUE(stub::CheckStub(early, &kept, &error)) << error;
+  ASSERT_TRUE(stub::CheckStub(early, kFakeMachine, &kept, &error)) << error;
   EXPECT_GE(kept, 200u);
 }
 

@@ -18,6 +18,8 @@
 #include "info.h"
 #include "inputs.h"
 #include "parts.h"
+#include "stub_mark.h"
+#include "targets.h"
 #include "tokenize.h"
 
 #ifndef TEMPUS_VERSION
@@ -30,9 +32,10 @@
 namespace {
 
 const char kUsage[] =
-    "usage: rxpack PROGRAM [MODULE ...] -o OUTPUT [--launcher FILE]\n"
+    "usage: rxpack PROGRAM [MODULE ...] -o OUTPUT [--target ARCH] [--launcher FILE]\n"
     "              [--with-source | --without-source]\n"
     "       rxpack --info FILE\n"
+    "       rxpack --list-targets\n"
     "       rxpack --help | --version\n"
     "\n"
     "Packs the REXX program PROGRAM into OUTPUT, an executable that runs it\n"
@@ -42,8 +45,9 @@ const char kUsage[] =
     "external routine by its file name without extension. A file's source is\n"
     "stored when it calls SOURCELINE; --with-source stores every file's\n"
     "source (for traces and error messages), --without-source none.\n"
-    "--info shows what a packed file holds. PROGRAM - reads the program\n"
-    "from standard input.\n";
+    "--target packs for another architecture (amd64, arm64, ppc64el);\n"
+    "--list-targets shows those whose stub is installed. --info shows what\n"
+    "a packed file holds. PROGRAM - reads the program from standard input.\n";
 
 // Every failure ends here: one line on standard error, then |status|.
 [[noreturn]] void Fail(int status, const std::string& message) {
@@ -57,12 +61,45 @@ const char kUsage[] =
 
 std::string SystemError() { return std::strerror(errno); }
 
-std::string DefaultLauncher() {
-  std::string dir = OwnDirectory();
-  std::string beside = dir + "rxlaunch";
+bool IsFile(const std::string& path) {
   struct stat st;
-  if (stat(beside.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return beside;
-  return dir + TEMPUS_STUB_FROM_BIN;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string StubPath(const targets::Target& target) {
+  return targets::StubPath(target, OwnDirectory(), TEMPUS_STUB_FROM_BIN, IsFile);
+}
+
+std::string InstalledTargets() {
+  std::string names = targets::Installed(OwnDirectory(), TEMPUS_STUB_FROM_BIN, IsFile);
+  return "installed targets: " + (names.empty() ? "none" : names);
+}
+
+// The target named |name|, refused before anything is read or written
+// when rxpack cannot pack for it.
+const targets::Target& ChooseTarget(const std::string& name) {
+  if (name.empty()) return targets::Host();
+  if (const targets::Target* target = targets::Find(name)) return *target;
+  std::string refusal = targets::Refusal(name);
+  if (!refusal.empty()) Fail(2, "cannot pack for " + name + ": " + refusal);
+  UsageError("unknown target '" + name + "'; " + InstalledTargets());
+}
+
+// The stub of |target| that rxpack finds by itself.
+std::string DefaultLauncher(const targets::Target& target) {
+  std::string stub = StubPath(target);
+  if (&target != &targets::Host() && !IsFile(stub))
+    Fail(1, std::string("no stub for target ") + target.name + " is installed (" + stub +
+                "); " + InstalledTargets());
+  return stub;
+}
+
+int ListTargets() {
+  for (const targets::Target& target : targets::All()) {
+    std::string stub = StubPath(target);
+    if (IsFile(stub)) std::printf("%-8s %s\n", target.name, stub.c_str());
+  }
+  return 0;
 }
 
 std::string InterpreterVersion() {
@@ -71,16 +108,21 @@ std::string InterpreterVersion() {
 }
 
 int Pack(const std::string& program, const std::vector<std::string>& modules,
-         SourcePolicy policy, const std::string& output, const std::string& launcher) {
+         SourcePolicy policy, const std::string& output, const targets::Target& target,
+         const std::string& launcher) {
   std::string stub, packed, error;
   Bundle bundle;
   if (!CheckOutput(output, &error)) Fail(1, "cannot write '" + output + "': " + error);
   if (!MakeBundle(program, modules, policy, &bundle, &error)) Fail(1, error);
   if (!ReadInput(launcher, &stub, &error))
     Fail(1, "cannot read launcher '" + launcher + "': " + error);
-  if (!PackExecutable(stub, bundle.image, &packed, &error) ||
-      !AddParts(bundle.parts, &packed, &error))
+  if (!PackExecutable(stub, bundle.image, target.machine, &packed, &error) ||
+      !AddParts(bundle.parts, &packed, &error)) {
+    std::string machine = stub::MachineName(stub);
+    if (targets::Find(machine) && machine != target.name)
+      error += " (pack with --target " + machine + ")";
     Fail(1, "cannot use launcher '" + launcher + "': " + error);
+  }
   if (!WriteExecutable(output, packed))
     Fail(1, "cannot write '" + output + "': " + SystemError());
   if (!bundle.note.empty()) std::fprintf(stderr, "rxpack: %s\n", bundle.note.c_str());
@@ -97,9 +139,9 @@ int Info(const std::string& path) {
 }  // namespace
 
 int Run(int argc, char** argv) {
-  std::string program, output, launcher, info;
+  std::string program, output, launcher, info, target;
   std::vector<std::string> modules;
-  bool info_given = false;
+  bool info_given = false, list_targets = false;
   SourcePolicy policy = SourcePolicy::kWhenNeeded;
   std::string source_option;
   for (int i = 1; i < argc; ++i) {
@@ -118,6 +160,11 @@ int Run(int argc, char** argv) {
       output = value();
     } else if (arg == "--launcher") {
       launcher = value();
+    } else if (arg == "--target") {
+      if (i + 1 >= argc) UsageError("--target needs a value; " + InstalledTargets());
+      target = value();
+    } else if (arg == "--list-targets") {
+      list_targets = true;
     } else if (arg == "--info") {
       info = value();
       info_given = true;
@@ -134,15 +181,23 @@ int Run(int argc, char** argv) {
       modules.push_back(arg);
     }
   }
+  if (list_targets) {
+    if (!program.empty() || !output.empty() || !launcher.empty() || info_given ||
+        !target.empty() || !source_option.empty())
+      UsageError("--list-targets takes no other arguments");
+    return ListTargets();
+  }
   if (info_given) {
-    if (!program.empty() || !output.empty() || !launcher.empty() || !source_option.empty())
+    if (!program.empty() || !output.empty() || !launcher.empty() || !source_option.empty() ||
+        !target.empty())
       UsageError("--info takes no other arguments");
     return Info(info);
   }
+  const targets::Target& chosen = ChooseTarget(target);
   if (program.empty()) UsageError("no program given");
   if (output.empty()) UsageError("no output given (-o OUTPUT)");
-  return Pack(program, modules, policy, output,
-              launcher.empty() ? DefaultLauncher() : launcher);
+  return Pack(program, modules, policy, output, chosen,
+              launcher.empty() ? DefaultLauncher(chosen) : launcher);
 }
 
 int main(int argc, char** argv) {

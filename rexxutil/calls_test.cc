@@ -3,6 +3,8 @@
 // or a hang. The program runs in this process, so the sanitizer build
 // sees every handler's work.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -117,6 +119,20 @@ TEST(CallsTest, SemaphoreLifecycle) {
             "0 0 0 0 121\n"
             "1 0 0 0 6\n"
             "288 0 0 301 0 0 288 0 6\n");
+}
+
+TEST(CallsTest, AMacroThatCallsItselfWithoutEndStops) {
+  char path[] = "/tmp/rexxutil_macroXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const char source[] = "parse arg n\nreturn again(n + 1)\n";
+  ASSERT_EQ(write(fd, source, sizeof source - 1), static_cast<ssize_t>(sizeof source - 1));
+  close(fd);
+  std::string said = RunRexx("call SysAddRexxMacro 'again', '" + std::string(path) +
+                             "'\nsignal on syntax\nsay again(1)\nsyntax: say 'stopped' rc\n"
+                             "say SysClearRexxMacroSpace() '['SysQueryRexxMacro('again')']'\n");
+  unlink(path);
+  EXPECT_NE(said.find("stopped 40\n0 []\n"), std::string::npos) << said;
 }
 
 TEST(CallsTest, UnicodeRoundTrip) {

@@ -33,6 +33,11 @@ std::map<std::string, Macro>& Space() {
 
 const char kSignature[] = "REXXUTIL MACROSPACE 1";
 
+// Each macro call runs the interpreter once more on the C stack; a macro
+// that calls itself without end stops here, not in a crash.
+constexpr int kDeepestMacroCall = 64;
+int macro_depth = 0;
+
 // Runs the macro called |name| with the caller's arguments.
 APIRET APIENTRY RunMacro(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   auto found = Space().find(Upper(name));
@@ -45,8 +50,11 @@ APIRET APIENTRY RunMacro(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING 
   RXSTRING answer;
   MAKERXSTRING(answer, nullptr, 0);
   short rc = 0;
+  if (macro_depth >= kDeepestMacroCall) return kIncorrectCall;
+  ++macro_depth;
   APIRET status = RexxStart(static_cast<LONG>(argc), argv, name, instore, nullptr,
                             RXFUNCTION, nullptr, &rc, &answer);
+  --macro_depth;
   if (instore[1].strptr) RexxFreeMemory(instore[1].strptr);
   if (status != 0) {
     if (answer.strptr) RexxFreeMemory(answer.strptr);
@@ -84,7 +92,7 @@ void Put(const std::string& name, const Macro& macro) {
   RexxRegisterFunctionExe(name.c_str(), RunMacro);
 }
 
-void Drop(const std::string& name) {
+void Drop(std::string name) {  // a copy: the entry that holds it goes
   Space().erase(name);
   RexxDeregisterFunction(name.c_str());
 }

@@ -1,16 +1,25 @@
 #!/bin/sh
 # Installs the Debian packages that building and testing need, when any is missing.
-# Usage: tools/deps.sh [extra-package ...]
+# Usage: tools/deps.sh [--cross] [extra-package ...]
+# --cross: also what the arm64 and ppc64el launcher stubs and their tests
+# need (tools/cross-deps.sh, into build/cross).
 set -e
+cross=""
+if [ "$1" = "--cross" ]; then
+  cross=yes
+  shift
+fi
 need="cmake g++ make pkg-config libregina3-dev regina-rexx zlib1g-dev libgtest-dev \
       faketime tmux python3 valgrind lintian man-db $*"
 missing=""
 for p in $need; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
-echo "installing:$missing" >&2
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing >/dev/null
+if [ -n "$missing" ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  echo "installing:$missing" >&2
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing >/dev/null
+fi
+[ -z "$cross" ] || "$(dirname "$0")/cross-deps.sh" "$(dirname "$0")/../build/cross"

@@ -4,16 +4,21 @@
 // that the sanitizers catch, it checks the reader's answer against the
 // layout read straight off the bytes: the status, the fields it reports,
 // and that an image comes back only when the block lies inside the file and
-// the descriptor's marker and checksum belong to exactly those bytes.
+// the descriptor's marker and checksum belong to exactly those bytes; then
+// that the part table after the block names only bytes inside the file and
+// that a part comes back only as exactly its bytes.
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "block_format.h"
 #include "image_reader.h"
+#include "parts.h"
 
 namespace {
 
@@ -58,5 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(packed.image.size() == packed.block_length - block::kTagSize &&
             std::memcmp(packed.image.data(), image, packed.image.size()) == 0,
         "image is not the block behind its tag");
+
+  file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+  Descriptor descriptor;
+  std::vector<PartEntry> entries;
+  Check(ReadDescriptor(file, &descriptor), "descriptor unreadable after an image was read");
+  if (ReadPartTable(file, descriptor, &entries) == PartsStatus::kOk) {
+    for (const PartEntry& entry : entries) {
+      Check(uint64_t(entry.offset) + entry.length <= size, "a part past the end of the file");
+      std::string part;
+      if (ReadPart(file, entry, &part))
+        Check(part.size() == entry.length &&
+                  std::memcmp(part.data(), data + entry.offset, part.size()) == 0,
+              "a part is not the bytes its entry names");
+    }
+  }
+  std::fclose(file);
   return 0;
 }

@@ -43,9 +43,11 @@ ldd "$dir/rxlaunch" | grep -q libasan  # the option took: the launcher is saniti
 "$dir/layout_test"
 "$dir/packer_test"
 "$dir/rexxutil_test"
+"$dir/rexxutil_family_test"
+python3 "$root/tests/rexxutil/documented_test.py"
 python3 "$here/sanitized_suites.py"
 sh "$root/tests/driver/golden.sh" "$dir/tempus" "$root/tests/driver/expected/2000-02-29.out" \
    2000-02-29
 ctest --test-dir "$dir" -R '^(launcher_mutations|image_reader_fuzz)$' --output-on-failure
 # The RexxUtil programs, packed with the sanitized stub, against regina.
-ctest --test-dir "$dir" -R '^rexxutil_(own_)?(loading|files|stems)$' --output-on-failure
+ctest --test-dir "$dir" -R '^rexxutil_(own_)?[a-z]+$' --output-on-failure

@@ -74,6 +74,18 @@ class ModulesTest(unittest.TestCase):
                     self.assertEqual((loaded.stdout, loaded.stderr, loaded.returncode),
                                      (packed.stdout, packed.stderr, packed.returncode))
 
+    def test_the_tempus_package_as_a_module(self):
+        program = os.path.join(self.dir, "myprog.rex")
+        with open(program, "w") as f:
+            f.write("say Tempus('W', '06/01/1988')\ncall Tempus 'I', '12/31/1999', 1\n"
+                    "say result\nexit\n")
+        out = os.path.join(self.dir, "bin", "myprog")
+        tempus = os.path.join(HERE, "..", "..", "..", "script", "tempus.rex")
+        self.assertEqual(self.rxpack("-o", out, program, tempus).returncode, 0)
+        ran = self.packed([out])
+        self.assertEqual((ran.stdout, ran.stderr, ran.returncode),
+                         (b"Wednesday\n01/01/2000\n", b"", 0))
+
     def test_loader_start_never_looks_in_the_current_directory(self):
         # Started as "ld.so --argv0 hello ./hello", the launcher has only the
         # bare name to go on: it searches PATH, never the current directory.

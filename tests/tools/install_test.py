@@ -1,4 +1,5 @@
 """Installs into a temporary prefix and uses what was installed."""
+import glob
 import os
 import subprocess
 import sys
@@ -25,7 +26,11 @@ class InstallTest(unittest.TestCase):
         return os.path.join(self.prefix, *parts)
 
     def test_files_land_where_they_are_found(self):
-        for name in ("bin/tempus", "bin/rxpack", "bin/tempus-date", "libexec/tempus/rxlaunch"):
+        # The stubs for other targets that were built (build/stubs/rxlaunch-ARCH).
+        stubs = ["libexec/tempus/" + os.path.basename(name)
+                 for name in glob.glob(os.path.join(BUILD, "stubs", "rxlaunch-*"))]
+        for name in ["bin/tempus", "bin/rxpack", "bin/tempus-date",
+                     "libexec/tempus/rxlaunch"] + stubs:
             with self.subTest(name):
                 self.assertTrue(os.access(self.path(name), os.X_OK))
         for name in ("share/tempus/tempus.rex", "share/man/man1/rxpack.1.gz",

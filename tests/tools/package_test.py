@@ -12,10 +12,12 @@ BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", "build"))
 CLEAN_ENV = {"PATH": "/usr/bin:/bin", "LD_LIBRARY_PATH": "/nonexistent", "TZ": "UTC"}
 PAGES = ["man1/rxpack.1.gz", "man1/tempus.1.gz", "man1/tempus-date.1.gz", "man7/tempus.7.gz"]
 # The only tags a package may carry: packed files have no section headers,
-# and file(1) may guess "not stripped" from the bytes it reads for them.
+# and file(1) may guess "not stripped" from the bytes it reads for them;
+# the stubs for other targets are built for other machines.
 OVERRIDDEN = {("elf-error", "usr/bin/tempus"), ("elf-error", "usr/bin/tempus-date")}
 BY_CHANCE = {("unstripped-binary-or-object", "usr/bin/tempus"),
              ("unstripped-binary-or-object", "usr/bin/tempus-date")}
+CROSS_STUBS = ["usr/libexec/tempus/rxlaunch-" + arch for arch in ("arm64", "ppc64el")]
 
 
 def run(argv, **kwargs):
@@ -47,9 +49,14 @@ class PackageTest(unittest.TestCase):
         problems = [t for t in tags if t[0] != "O"]
         self.assertEqual(problems, [], result.stdout)
         overridden = {(tag, re.search(r"\[(.*)\]$", rest).group(1)) for _, tag, rest in tags}
-        self.assertLessEqual(OVERRIDDEN, overridden, result.stdout)
-        self.assertLessEqual(overridden, OVERRIDDEN | BY_CHANCE, result.stdout)
+        stubs = {("binary-from-other-architecture", name) for name in CROSS_STUBS
+                 if os.path.exists(os.path.join(self.root, name))}
+        self.assertLessEqual(OVERRIDDEN | stubs, overridden, result.stdout)
+        self.assertLessEqual(overridden, OVERRIDDEN | stubs | BY_CHANCE, result.stdout)
         self.assertIn("N: tempus and tempus-date are packed files", result.stdout)
+        if stubs:
+            self.assertIn("N: rxlaunch-arm64 and rxlaunch-ppc64el are launcher stubs",
+                          result.stdout)
 
     def test_each_manual_page_renders(self):
         for page in PAGES:
@@ -71,8 +78,28 @@ class PackageTest(unittest.TestCase):
         self.assertTrue(os.path.isfile(self.path("share/tempus/tempus.rex")))
         self.assertEqual(os.readlink(self.path("share/tempus/TEMPUS.rex")), "tempus.rex")
 
+    def test_carries_the_stub_of_each_target_built(self):
+        built = [arch for arch in ("arm64", "ppc64el")
+                 if os.path.exists(os.path.join(BUILD, "stubs", "rxlaunch-" + arch))]
+        listed = run([self.path("bin/rxpack"), "--list-targets"], env=CLEAN_ENV, check=True)
+        self.assertEqual([line.split()[0] for line in listed.stdout.splitlines()],
+                         ["amd64"] + built)
+        program = os.path.join(self._dir.name, "target.rex")
+        with open(program, "w") as f:
+            f.write("say 'hi'\n")
+        machines = {"arm64": "AArch64", "ppc64el": "PowerPC64"}
+        for arch in built:
+            with self.subTest(arch):
+                out = os.path.join(self._dir.name, "hi-" + arch)
+                run([self.path("bin/rxpack"), "--target", arch, program, "-o", out],
+                    env=CLEAN_ENV, check=True)
+                header = run(["readelf", "-h", out]).stdout
+                self.assertRegex(header, r"Machine:\s+.*" + machines[arch])
+
     def test_binaries_are_stripped_and_packed_files_run(self):
-        for name in ("bin/rxpack", "libexec/tempus/rxlaunch"):
+        stubs = [os.path.relpath(name, self.path()) for name in
+                 glob.glob(self.path("libexec/tempus/rxlaunch-*"))]
+        for name in ["bin/rxpack", "libexec/tempus/rxlaunch"] + stubs:
             with self.subTest(name):
                 sections = run(["readelf", "-S", "-W", self.path(name)]).stdout
                 self.assertNotIn(".symtab", sections)
@@ -114,6 +141,9 @@ class PackageTest(unittest.TestCase):
         cases = [
             (["rxpack", "--in"], ["--info"]),
             (["rxpack", "--la"], ["--launcher"]),
+            (["rxpack", "--l"], ["--launcher", "--list-targets"]),
+            (["rxpack", "--target", ""], ["amd64", "arm64", "ppc64el"]),
+            (["rxpack", "--target", "a"], ["amd64", "arm64"]),
             (["rxpack", "pr"], ["prog.rex"]),
             (["rxpack", "prog.rex", "-o", "w"], ["with space.rex"]),
             (["tempus-date", ""], sorted("BCDEGIJLMNOPQSTUVWY") + ["--help", "-h"]),

@@ -1,0 +1,182 @@
+"""The same programs packed for amd64, arm64 and ppc64el: the arm64 and
+ppc64el files run under qemu-user and do what the amd64 file does; the
+shipped driver matches its golden files on every target."""
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", os.path.join(SOURCE, "build")))
+CROSS_ROOT = os.environ.get("TEMPUS_CROSS_ROOT", os.path.join(BUILD, "cross"))
+RXPACK = os.path.join(BUILD, "rxpack")
+GOLDEN = os.path.join(SOURCE, "tests", "driver", "expected")
+
+# Each target's emulator and its triplet (where its libraries lie).
+EMULATED = {
+    "arm64": ("qemu-aarch64", "aarch64-linux-gnu"),
+    "ppc64el": ("qemu-ppc64le", "powerpc64le-linux-gnu"),
+}
+TARGETS = ["amd64"] + os.environ.get("TEMPUS_CROSS_STUBS", "arm64 ppc64el").split()
+CLEAN_ENV = {"PATH": "/usr/bin:/bin", "TZ": "UTC", "LC_ALL": "C"}
+
+MODULES = "tests/launcher/modules/"
+# (name, sources concatenated into the program, modules, arguments, status)
+PROGRAMS = [
+    ("calls_tempus", ["tests/script/user_program.rex", "script/tempus.rex"], [], [], 0),
+    ("host_commands", ["tests/cross/programs/host_commands.rex"], [], [], 7),
+    ("arguments", ["tests/cross/programs/arguments.rex"], [], ["one", "two,", "three"], 30),
+    ("errors", ["tests/cross/programs/errors.rex"], [], [], 230),
+    ("mainprog", [MODULES + "mainprog.rex"],  # CALLBACK calls it by this name
+     [MODULES + name + ".rex" for name in ("TWICE", "QUAD", "FACT", "COUNTER", "LEAVE",
+                                           "NOVAL", "CALLBACK", "HELP")], [], 3),
+    ("source_lines", [MODULES + "usage.rex"], [], ["world"], 0),
+]
+
+# The programs whose image holds no address of the packing process's heap
+# (no template list), which pack to the same bytes on every run.
+STABLE = ["host_commands", "errors", "mainprog", "source_lines"]
+
+
+def stored(path):
+    """What a packed file stores, apart from the stub and the offsets:
+    its image, and each stored part's kind, name and bytes."""
+    with open(path, "rb") as f:
+        data = f.read()
+    (h,) = struct.unpack_from("<I", data, 60)
+    table, table_length = struct.unpack_from("<II", data, h + 12)
+    block, block_length = struct.unpack_from("<II", data, h + 152)
+    parts = [("image", "", data[block + 4:block + block_length])]
+    at = table
+    while at < table + table_length:
+        kind, offset, length, _, name_length = struct.unpack_from("<5I", data, at)
+        name = data[at + 20:at + 20 + name_length]
+        parts.append((kind, name, data[offset:offset + length]))
+        at += 20 + name_length
+    return parts
+
+
+def run_on(target, path, args=(), day=None):
+    """Runs the packed file |path| for |target| from its own directory;
+    with |day|, the clock starts at noon UTC of that day."""
+    env = dict(CLEAN_ENV)
+    argv = ["./" + os.path.basename(path), *args]
+    preload = None
+    if target == "amd64":
+        preload = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+    else:
+        emulator, triplet = EMULATED[target]
+        argv = [emulator, "-L", "/usr/" + triplet] + argv
+        preload = os.path.join(CROSS_ROOT, target, "usr/lib", triplet, "faketime/libfaketime.so.1")
+    if day:
+        fake = {"LD_PRELOAD": preload, "FAKETIME": "@%s 12:00:00" % day}
+        if target == "amd64":
+            env.update(fake)
+        else:  # for the emulated program, not for the emulator
+            env["QEMU_SET_ENV"] = ",".join("%s=%s" % item for item in fake.items())
+    return subprocess.run(argv, cwd=os.path.dirname(path), env=env, capture_output=True,
+                          stdin=subprocess.DEVNULL, timeout=120)
+
+
+class CrossTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        for target in TARGETS[1:]:
+            if not shutil.which(EMULATED[target][0]):
+                raise AssertionError(EMULATED[target][0] + " is missing (tools/cross-deps.sh)")
+        cls._dir = tempfile.TemporaryDirectory()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._dir.cleanup()
+
+    def pack(self, target, name, sources, modules=()):
+        """Packs the concatenated |sources|, with |modules|, as
+        |target|/|name|; the same file name on every target, so that
+        messages naming it agree."""
+        program = os.path.join(self._dir.name, name + ".rex")
+        if not os.path.exists(program):
+            with open(program, "w") as out:
+                for source in sources:
+                    with open(os.path.join(SOURCE, source)) as f:
+                        out.write(f.read())
+        directory = os.path.join(self._dir.name, target)
+        os.makedirs(directory, exist_ok=True)
+        output = os.path.join(directory, name)
+        modules = [os.path.join(SOURCE, module) for module in modules]
+        packed = subprocess.run([RXPACK, "--target", target, program, *modules, "-o", output],
+                                capture_output=True, text=True)
+        self.assertEqual(packed.returncode, 0, packed.stderr)
+        return output
+
+    def test_programs_do_on_every_target_what_they_do_on_amd64(self):
+        for name, sources, modules, args, status in PROGRAMS:
+            native = run_on("amd64", self.pack("amd64", name, sources, modules), args)
+            with self.subTest(name, target="amd64"):
+                self.assertEqual(native.returncode, status, native.stderr.decode())
+                self.assertNotEqual(native.stdout, b"")
+            for target in TARGETS[1:]:
+                with self.subTest(name, target=target):
+                    ran = run_on(target, self.pack(target, name, sources, modules), args)
+                    self.assertEqual(ran.stdout.decode(), native.stdout.decode())
+                    self.assertEqual(ran.stderr.decode(), native.stderr.decode())
+                    self.assertEqual(ran.returncode, native.returncode)
+
+    def test_the_driver_matches_its_golden_files_on_every_target(self):
+        days = sorted(name[:-len(".out")] for name in os.listdir(GOLDEN))
+        self.assertEqual(len(days), 4)
+        for target in TARGETS:
+            tempus = self.pack(target, "tempus", [os.path.join(BUILD, "tempus.rex")])
+            for day in days:
+                with self.subTest(target=target, day=day):
+                    ran = run_on(target, tempus, day=day)
+                    with open(os.path.join(GOLDEN, day + ".out"), "rb") as f:
+                        self.assertEqual(ran.stdout.decode(), f.read().decode())
+                    self.assertEqual((ran.returncode, ran.stderr), (0, b""))
+
+    def test_every_target_stores_the_same_bytes(self):
+        for name, sources, modules, _, _ in PROGRAMS:
+            if name not in STABLE:
+                continue
+            with self.subTest(name):
+                amd64 = stored(self.pack("amd64", name, sources, modules))
+                self.assertGreater(len(amd64[0][2]), 100)
+                for target in TARGETS[1:]:
+                    self.assertEqual(stored(self.pack(target, name, sources, modules)), amd64,
+                                     target)
+
+    def test_each_targets_own_rxpack_writes_the_same_file(self):
+        # The target's rxpack, under the emulator, tokenizes with the
+        # target's own interpreter build, and packs into the same stub.
+        for target in TARGETS[1:]:
+            emulator, triplet = EMULATED[target]
+            rxpack = os.path.join(BUILD, "stubs", target, "build", "rxpack")
+            for name, sources, modules, _, _ in PROGRAMS:
+                if name not in STABLE:
+                    continue
+                with self.subTest(name, target=target):
+                    packed = self.pack(target, name, sources, modules)
+                    own = packed + ".own"
+                    made = subprocess.run(
+                        [emulator, "-L", "/usr/" + triplet, rxpack,
+                         os.path.join(self._dir.name, name + ".rex")] +
+                        [os.path.join(SOURCE, m) for m in modules] + ["-o", own],
+                        capture_output=True, text=True, timeout=120)
+                    self.assertEqual(made.returncode, 0, made.stderr)
+                    with open(packed, "rb") as a, open(own, "rb") as b:
+                        self.assertTrue(a.read() == b.read(), "%s differs from %s" % (own, packed))
+
+    def test_each_target_was_packed_with_its_own_stub(self):
+        for target in TARGETS:
+            with self.subTest(target):
+                machine = subprocess.run(["readelf", "-h", self.pack(target, "hello", [
+                    "tests/cross/programs/arguments.rex"])], capture_output=True, text=True)
+                expected = {"amd64": "X86-64", "arm64": "AArch64", "ppc64el": "PowerPC64"}
+                self.assertRegex(machine.stdout, r"Machine:\s+.*" + expected[target])
+
+
+if __name__ == "__main__":
+    unittest.main()
