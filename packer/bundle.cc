@@ -29,9 +29,12 @@ bool Load(const std::string& path, Input* input, std::string* error) {
     *error = "cannot read " + InputName(path) + ": " + *error;
     return false;
   }
-  if (int code = Tokenize(input->source, path, &input->image)) {
-    *error = InputName(path) + " was not packed: the interpreter refused it (error " +
-             std::to_string(code < 0 ? -code : code) + ")";
+  std::string why;
+  if (int code = Tokenize(input->source, path, &input->image, &why)) {
+    *error = InputName(path) + " was not packed: " +
+             (code == kTokenizeFailed ? why
+                                      : "the interpreter refused it (error " +
+                                            std::to_string(code < 0 ? -code : code) + ")");
     return false;
   }
   input->calls_sourceline = CallsSourceline(input->source);

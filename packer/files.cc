@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "inputs.h"
+#include "signals.h"
 
 bool ReadWholeFile(const std::string& path, std::string* contents) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -29,7 +30,7 @@ bool ReadWholeFile(const std::string& path, std::string* contents) {
 
 bool WriteExecutable(const std::string& path, const std::string& contents) {
   std::string temporary = TemporaryTemplate(path);
-  int fd = mkstemp(&temporary[0]);
+  int fd = MakeTemporary(&temporary);
   if (fd < 0) return false;
   const char* p = contents.data();
   size_t left = contents.size();
@@ -47,8 +48,8 @@ bool WriteExecutable(const std::string& path, const std::string& contents) {
   umask(mask);
   ok = ok && fchmod(fd, 0777 & ~mask) == 0;
   ok = close(fd) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temporary.c_str());
+  ok = ok && RenameTemporary(temporary, path);
+  if (!ok) RemoveTemporary(temporary);
   return ok;
 }
 

@@ -18,6 +18,7 @@
 #include "info.h"
 #include "inputs.h"
 #include "parts.h"
+#include "signals.h"
 #include "stub_mark.h"
 #include "targets.h"
 #include "tokenize.h"
@@ -201,6 +202,7 @@ int Run(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  StopCleanlyOnSignals();
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {

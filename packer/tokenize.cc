@@ -1,29 +1,67 @@
 #include "tokenize.h"
 
+#include <cstdio>
 #include <cstring>
 
-#include <rexxsaa.h>
+#include "child_tokenize.h"
+#include "program_text.h"
+#include "reconcile.h"
 
-int Tokenize(const std::string& source, const std::string& program_name, std::string* image) {
-  RXSTRING instore[2];
-  MAKERXSTRING(instore[0], const_cast<char*>(source.data()), source.size());
-  MAKERXSTRING(instore[1], nullptr, 0);
-  static char translate_only[] = "//T";
-  RXSTRING argument;
-  MAKERXSTRING(argument, translate_only, 3);
-  char buffer[250];
-  RXSTRING result;
-  MAKERXSTRING(result, buffer, sizeof buffer);
-  SHORT return_code = 0;
+namespace {
 
-  APIRET status = RexxStart(1, &argument, program_name.c_str(), instore, "CMD", RXCOMMAND,
-                            nullptr, &return_code, &result);
+// The second run's heap lies this far above the first's. Its bytes of 0x30
+// keep a stored address apart from a placeholder for a NUL byte, which
+// differs between the runs by 1 in a byte.
+const uint64_t kHeapDelta = 0x303030;
 
-  if (result.strptr && result.strptr != buffer) RexxFreeMemory(result.strptr);
-  if (status == 0 && (!instore[1].strptr || instore[1].strlength == 0)) status = 1;
-  if (status == 0) image->assign(instore[1].strptr, instore[1].strlength);
-  if (instore[1].strptr) RexxFreeMemory(instore[1].strptr);
-  return static_cast<int>(status);
+// What a cleared word becomes (tests only change it).
+AddressWords address_words;
+
+}  // namespace
+
+void SetAddressWordsForTests(bool keep, uint64_t fill) {
+  address_words.keep = keep;
+  address_words.fill = fill;
+}
+
+int Tokenize(const std::string& source, const std::string& program_name, std::string* image,
+             std::string* failure) {
+  std::string ignored;
+  if (!failure) failure = &ignored;
+  failure->clear();
+
+  NulPlaceholders nul;
+  TokenizerRun runs[2];
+  if (!ReplaceNuls(source, &runs[0].source, &runs[1].source, &nul)) {
+    *failure = "it holds a NUL byte and every other control character";
+    return kTokenizeFailed;
+  }
+  for (TokenizerRun& run : runs)
+    if (HasNoClauses(run.source)) AddEmptyClause(&run.source);
+  runs[1].heap_offset = kHeapDelta;
+  RunTokenizers(program_name, runs, 2);
+
+  for (const TokenizerRun& run : runs) {
+    if (!run.failure.empty()) {
+      *failure = run.failure;
+      return kTokenizeFailed;
+    }
+    if (run.crash_signal) {
+      *failure = std::string("the interpreter's tokenizer crashed (") +
+                 strsignal(run.crash_signal) + ")";
+      return kTokenizeFailed;
+    }
+  }
+  std::string messages = RestoreNuls(runs[0].messages, nul);
+  std::fwrite(messages.data(), 1, messages.size(), stderr);
+  if (runs[0].status != runs[1].status) {
+    *failure = "tokenizing it twice gave two verdicts";
+    return kTokenizeFailed;
+  }
+  if (runs[0].status != 0) return runs[0].status;
+  if (!Reconcile(&runs[0], runs[1], nul, address_words, failure)) return kTokenizeFailed;
+  image->swap(runs[0].image);
+  return 0;
 }
 
 std::string ImageVersion(const std::string& image) {

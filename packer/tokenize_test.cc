@@ -13,6 +13,35 @@ TEST(TokenizeTest, GivesTheInterpretersImage) {
   EXPECT_EQ(image, again);  // no time stamps or addresses inside
 }
 
+TEST(TokenizeTest, ClearsTheAddressOfATemplateList) {
+  const char* program = "parse arg first, second\nsay first second\n";
+  std::string cleared, again, kept;
+  ASSERT_EQ(Tokenize(program, "list.rex", &cleared), 0);
+  ASSERT_EQ(Tokenize(program, "list.rex", &again), 0);
+  EXPECT_EQ(cleared, again);
+  SetAddressWordsForTests(true, 0);
+  ASSERT_EQ(Tokenize(program, "list.rex", &kept), 0);
+  SetAddressWordsForTests(false, 0);
+  ASSERT_EQ(kept.size(), cleared.size());
+  int words = 0;
+  for (size_t at = 0; at + 8 <= kept.size(); at += 8)
+    if (kept.compare(at, 8, cleared, at, 8) != 0) {
+      ++words;
+      EXPECT_EQ(cleared.substr(at, 8), std::string(8, '\0'));
+    }
+  EXPECT_EQ(words, 1);
+}
+
+TEST(TokenizeTest, ProgramWithoutClausesAndNulBytes) {
+  std::string image;
+  EXPECT_EQ(Tokenize("", "empty.rex", &image), 0);
+  EXPECT_EQ(Tokenize(std::string("/* \0 */ say 1", 13), "nul.rex", &image), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Tokenize(std::string("say 1\0", 6), "nul.rex", &image), -13);
+  std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find("('0'X)"), std::string::npos) << message;
+}
+
 TEST(TokenizeTest, RefusesASyntaxError) {
   std::string image = "untouched";
   testing::internal::CaptureStderr();

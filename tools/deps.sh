@@ -22,4 +22,13 @@ if [ -n "$missing" ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing >/dev/null
 fi
+# reprotest, for the reproducibility test, without what it recommends (a
+# full diffoscope and every locale): the test needs none of it.
+if ! dpkg-query -W -f='${Status}' reprotest 2>/dev/null | grep -q "install ok installed"; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  echo "installing: reprotest" >&2
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends reprotest >/dev/null
+fi
 [ -z "$cross" ] || "$(dirname "$0")/cross-deps.sh" "$(dirname "$0")/../build/cross"

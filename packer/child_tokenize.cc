@@ -1,0 +1,210 @@
+#include "child_tokenize.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <rexxsaa.h>
+
+#include "signals.h"
+#include "tokenizer_heap.h"
+
+namespace {
+
+// Address space for a child's heap: reserved, not used, so generous, unless
+// the address space is limited (ulimit -v).
+const size_t kHeapSizes[] = {size_t{64} << 30, size_t{8} << 30, size_t{1} << 30,
+                             size_t{256} << 20, size_t{64} << 20};
+
+// What a child sends back through its pipe, before the image.
+struct Record {
+  int64_t status;
+  uint64_t heap_base, heap_used, image_size;
+};
+
+bool WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The interpreter's translate-only run over |source|.
+int64_t Translate(const std::string& source, const std::string& program_name,
+                  RXSTRING* image) {
+  RXSTRING instore[2];
+  MAKERXSTRING(instore[0], const_cast<char*>(source.data()), source.size());
+  MAKERXSTRING(instore[1], nullptr, 0);
+  static char translate_only[] = "//T";
+  RXSTRING argument;
+  MAKERXSTRING(argument, translate_only, 3);
+  char buffer[250];
+  RXSTRING result;
+  MAKERXSTRING(result, buffer, sizeof buffer);
+  SHORT return_code = 0;
+  APIRET status = RexxStart(1, &argument, program_name.c_str(), instore, "CMD", RXCOMMAND,
+                            nullptr, &return_code, &result);
+  if (status == 0 && (!instore[1].strptr || instore[1].strlength == 0)) status = 1;
+  *image = instore[1];
+  return static_cast<int64_t>(static_cast<int32_t>(status));
+}
+
+[[noreturn]] void ChildMain(const TokenizerRun& run, const std::string& program_name,
+                            int out, int err) {
+  ResetSignalsInChild();
+  if (dup2(err, STDERR_FILENO) < 0) _exit(126);
+  bool heap = false;
+  for (size_t size : kHeapSizes)
+    if ((heap = tokenizer_heap::Use(size, run.heap_offset))) break;
+  if (!heap) _exit(125);
+  RXSTRING image;
+  Record record = {Translate(run.source, program_name, &image), 0, 0, 0};
+  record.heap_base = tokenizer_heap::Base();
+  record.heap_used = tokenizer_heap::Used();
+  if (record.status == 0) record.image_size = image.strlength;
+  bool ok = WriteAll(out, &record, sizeof record) &&
+            WriteAll(out, image.strptr, record.image_size);
+  _exit(ok ? 0 : 124);
+}
+
+struct Child {
+  pid_t pid = -1;
+  int out = -1, err = -1;  // read ends
+  std::string record, messages;
+};
+
+// Appends |n| bytes to a child's record; once its head is in, makes room
+// for the whole image, so that a large one is not copied as it grows.
+void AppendToRecord(std::string* record, const char* data, size_t n) {
+  bool had_head = record->size() >= sizeof(Record);
+  record->append(data, n);
+  if (had_head || record->size() < sizeof(Record)) return;
+  Record head;
+  std::memcpy(&head, record->data(), sizeof head);
+  if (head.image_size < (uint64_t{1} << 40)) record->reserve(sizeof head + head.image_size);
+}
+
+bool Start(const TokenizerRun& run, const std::string& program_name, Child* child) {
+  int out[2], err[2];
+  if (pipe(out) != 0) return false;
+  if (pipe(err) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return false;
+  }
+  {
+    HoldSignals hold;
+    child->pid = fork();
+    if (child->pid == 0) {
+      close(out[0]);
+      close(err[0]);
+      ChildMain(run, program_name, out[1], err[1]);
+    }
+    if (child->pid > 0) WatchChild(child->pid);
+  }
+  close(out[1]);
+  close(err[1]);
+  fcntl(out[0], F_SETPIPE_SZ, 1 << 20);  // fewer, larger reads of a large image
+  child->out = out[0];
+  child->err = err[0];
+  if (child->pid < 0) {
+    close(child->out);
+    close(child->err);
+    return false;
+  }
+  return true;
+}
+
+// Reads every child's two pipes to their ends, whichever has data.
+void Drain(std::vector<Child>& children) {
+  for (;;) {
+    std::vector<pollfd> fds;
+    std::vector<std::string*> sinks;
+    std::vector<bool> records;
+    for (Child& c : children) {
+      if (c.out >= 0) fds.push_back({c.out, POLLIN, 0}), sinks.push_back(&c.record);
+      if (c.out >= 0) records.push_back(true);
+      if (c.err >= 0) fds.push_back({c.err, POLLIN, 0}), sinks.push_back(&c.messages);
+      if (c.err >= 0) records.push_back(false);
+    }
+    if (fds.empty()) return;
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (size_t i = 0; i < fds.size(); ++i) {
+      if (!fds[i].revents) continue;
+      static char buffer[1 << 20];
+      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n > 0 && records[i]) AppendToRecord(sinks[i], buffer, static_cast<size_t>(n));
+      if (n > 0 && !records[i]) sinks[i]->append(buffer, static_cast<size_t>(n));
+      if (n > 0) continue;
+      close(fds[i].fd);
+      for (Child& c : children) {
+        if (c.out == fds[i].fd) c.out = -1;
+        if (c.err == fds[i].fd) c.err = -1;
+      }
+    }
+  }
+}
+
+void Finish(Child& child, TokenizerRun* run) {
+  int wait_status = 0;
+  while (waitpid(child.pid, &wait_status, 0) < 0 && errno == EINTR) {
+  }
+  {
+    HoldSignals hold;
+    ForgetChild(child.pid);
+  }
+  run->messages = child.messages;
+  if (WIFSIGNALED(wait_status)) {
+    run->crash_signal = WTERMSIG(wait_status);
+    return;
+  }
+  int code = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  Record record;
+  if (code == 125) {
+    run->failure = "out of memory (no address space for the tokenizer's heap)";
+  } else if (code != 0 || child.record.size() < sizeof record) {
+    run->failure = "the tokenizer process failed (status " + std::to_string(code) + ")";
+  } else {
+    std::memcpy(&record, child.record.data(), sizeof record);
+    if (child.record.size() != sizeof record + record.image_size) {
+      run->failure = "the tokenizer process sent a short image";
+    } else {
+      run->status = static_cast<int>(record.status);
+      run->heap_base = record.heap_base;
+      run->heap_used = record.heap_used;
+      child.record.erase(0, sizeof record);
+      run->image.swap(child.record);
+    }
+  }
+}
+
+}  // namespace
+
+void RunTokenizers(const std::string& program_name, TokenizerRun* runs, int count) {
+  std::vector<Child> children(static_cast<size_t>(count));
+  std::vector<bool> started(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    started[i] = Start(runs[i], program_name, &children[i]);
+    if (!started[i]) runs[i].failure = std::string("cannot start the tokenizer: ") + std::strerror(errno);
+  }
+  std::vector<Child> running;
+  for (int i = 0; i < count; ++i)
+    if (started[i]) running.push_back(children[i]);
+  Drain(running);
+  for (int i = 0, j = 0; i < count; ++i)
+    if (started[i]) Finish(running[static_cast<size_t>(j++)], &runs[i]);
+}

@@ -1,0 +1,3 @@
+// rxpack's main as RxpackMain, for the test-only rxpack_keep_addresses.
+#define main RxpackMain
+#include "rxpack.cc"
