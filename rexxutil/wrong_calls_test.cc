@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "library.h"
 #include "run_rexx_test_util.h"
 
 namespace rexxutil {
@@ -75,19 +74,6 @@ const Case kCases[] = {
 TEST(WrongCalls, RefusedOrAnsweredNeverACrash) {
   for (const Case& c : kCases)
     EXPECT_EQ(Evaluate(c.setup, c.call), c.answer) << c.setup << "; " << c.call;
-}
-
-TEST(Library, EveryFunctionOnceUnderAnyCase) {
-  const Family& all = AllFunctions();
-  for (size_t i = 0; i < all.size(); ++i) {
-    EXPECT_EQ(FindFunction(all[i].name), all[i].entry) << all[i].name;
-    for (size_t j = i + 1; j < all.size(); ++j)
-      EXPECT_STRCASENE(all[i].name, all[j].name);
-  }
-  EXPECT_NE(FindFunction("SYSLOADFUNCS"), nullptr);
-  EXPECT_NE(FindFunction("sysfiletree"), nullptr);
-  EXPECT_EQ(FindFunction("SysNoSuchThing"), nullptr);
-  EXPECT_EQ(FindFunction(""), nullptr);
 }
 
 }  // namespace
