@@ -9,6 +9,7 @@
 #include "block_format.h"
 #include "inputs.h"
 #include "parts.h"
+#include "stub_mark.h"
 #include "tokenize.h"
 
 namespace {
@@ -20,6 +21,15 @@ std::string VersionAt(std::FILE* file, uint64_t offset, uint64_t length) {
       std::fread(&head[0], 1, head.size(), file) != head.size())
     return "";
   return ImageVersion(head);
+}
+
+// The architecture the file's stub is built for, from its ELF header.
+std::string TargetOf(std::FILE* file) {
+  std::string header(20, '\0');
+  if (fseeko(file, 0, SEEK_SET) != 0 || std::fread(&header[0], 1, header.size(), file) !=
+                                            header.size())
+    return "";
+  return stub::MachineName(header);
 }
 
 const char* KindName(PartKind kind) {
@@ -82,6 +92,7 @@ InfoResult ShowInfo(const std::string& path, std::FILE* out, std::string* error)
   }
   bool all_match = crc == d.image_checksum;
   std::fprintf(out, "file:           %s\n", path.c_str());
+  std::fprintf(out, "target:         %s\n", TargetOf(file).c_str());
   std::fprintf(out, "header offset:  %u\n", d.header_offset);
   std::fprintf(out, "block offset:   %u\n", d.block_offset);
   std::fprintf(out, "block length:   %u\n", d.block_length);

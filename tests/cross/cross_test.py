@@ -203,6 +203,10 @@ class CrossTest(unittest.TestCase):
                     "tests/cross/programs/arguments.rex"])], capture_output=True, text=True)
                 expected = {"amd64": "X86-64", "arm64": "AArch64", "ppc64el": "PowerPC64"}
                 self.assertRegex(machine.stdout, r"Machine:\s+.*" + expected[target])
+                info = subprocess.run([RXPACK, "--info", os.path.join(self._dir.name, target,
+                                                                     "hello")],
+                                      capture_output=True, text=True)
+                self.assertIn("\ntarget:         %s\n" % target, info.stdout)
 
 
 if __name__ == "__main__":

@@ -99,6 +99,9 @@ class TargetsTest(unittest.TestCase):
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         header = run(["readelf", "-h", self.output]).stdout
         self.assertRegex(header, r"Machine:\s+AArch64")
+        info = run([RXPACK, "--info", self.output])
+        self.assertEqual(info.returncode, 0, info.stderr)
+        self.assertIn("\ntarget:         arm64\n", info.stdout)
 
     def test_lists_the_targets_whose_stub_is_in_the_build_tree(self):
         listed = run([RXPACK, "--list-targets"])
