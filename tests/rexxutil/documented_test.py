@@ -199,9 +199,12 @@ class NoTerminalTest(PackedProgram):
     def test_nothing_written_into_a_pipe_and_no_wait(self):
         exe = pack(LOAD + "call SysCls; call SysCurPos 5, 5; call SysCurState 'OFF'\n"
                    "say SysCurPos() '|' SysTextScreenSize()\n"
-                   "say c2x(SysGetKey('NOECHO')) c2x(SysGetKey()) '['SysGetKey()']'\n", self.dir)
-        proc = subprocess.run([exe], input=b"ab", capture_output=True, timeout=20)
-        self.assertEqual(proc.stdout, b"0 0 | 0 0\n61 62 []\n")
+                   "say c2x(SysGetKey('NOECHO')) c2x(SysGetKey()) linein() c2x(SysGetKey())\n"
+                   "say linein() '['SysGetKey()']' '['SysGetKey()']'\n", self.dir)
+        # The keys and the lines come from one stream: neither skips what
+        # the other read ahead.
+        proc = subprocess.run([exe], input=b"abc\ndef\ng", capture_output=True, timeout=20)
+        self.assertEqual(proc.stdout, b"0 0 | 0 0\n61 62 c 64\nef [g] []\n")
         self.assertEqual(proc.stderr, b"")
 
 
