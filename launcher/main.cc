@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "arguments.h"
@@ -37,9 +38,7 @@ int CheckedOutput(int status, const std::string& program_name) {
   return status != 0 ? status : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   ArgumentString arguments = JoinArguments(argc, argv);
   std::string program_name = argc > 0 && argv[0] ? argv[0] : "";
 
@@ -58,4 +57,16 @@ int main(int argc, char** argv) {
   rexxutil::Install();
   int exit_status = RunImage(arguments, program_name, packed.image, parts.program_source);
   return CheckedOutput(exit_status, program_name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {  // the arguments or the image too large to hold
+    std::fprintf(stderr, "%s: out of memory (%s)\n", argc > 0 && argv[0] ? argv[0] : "rxlaunch",
+                 e.what());
+    return 1;
+  }
 }

@@ -1,12 +1,13 @@
 #include "info.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "block_format.h"
+#include "inputs.h"
 #include "parts.h"
 #include "tokenize.h"
 
@@ -51,15 +52,13 @@ struct Closer {
 }  // namespace
 
 InfoResult ShowInfo(const std::string& path, std::FILE* out, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  struct stat st;
-  if (file && fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(file);
-    file = nullptr;
-    errno = EISDIR;
-  }
+  std::string why;
+  int fd = path.empty() ? -1 : OpenRegularFile(path, &why);
+  std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
   if (!file) {
-    *error = "cannot read '" + path + "': " + std::strerror(errno);
+    if (fd >= 0) close(fd);
+    *error = path.empty() ? "no file given to --info (an empty name)"
+                          : "cannot read '" + path + "': " + why;
     return InfoResult::kFailed;
   }
   Closer closer{file};

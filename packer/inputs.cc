@@ -53,26 +53,31 @@ std::string InputName(const std::string& path) {
   return path == "-" ? "standard input" : "'" + path + "'";
 }
 
-bool ReadInput(const std::string& path, std::string* contents, std::string* error) {
-  if (path == "-") return ReadAll(STDIN_FILENO, 0, contents, error);
+int OpenRegularFile(const std::string& path, std::string* error) {
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     *error = std::strerror(errno);
-    return false;
+    return -1;
   }
   struct stat st;
-  bool ok = fstat(fd, &st) == 0;
-  if (!ok) {
+  if (fstat(fd, &st) != 0) {
     *error = std::strerror(errno);
   } else if (!S_ISREG(st.st_mode)) {
     *error = KindOf(st.st_mode);
-    ok = false;
+  } else {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
   }
-  if (ok) {
-    int flags = fcntl(fd, F_GETFL);
-    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    ok = ReadAll(fd, static_cast<size_t>(st.st_size), contents, error);
-  }
+  close(fd);
+  return -1;
+}
+
+bool ReadInput(const std::string& path, std::string* contents, std::string* error) {
+  if (path == "-") return ReadAll(STDIN_FILENO, 0, contents, error);
+  int fd = OpenRegularFile(path, error);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && ReadAll(fd, static_cast<size_t>(st.st_size), contents, error);
   close(fd);
   return ok;
 }

@@ -11,6 +11,10 @@
 // or pipe, not a regular file", "out of memory ...", or the system's word).
 bool ReadInput(const std::string& path, std::string* contents, std::string* error);
 
+// Opens |path| for reading when it is a regular file, without blocking on
+// a FIFO or device; the descriptor, or -1 with the reason in |error|.
+int OpenRegularFile(const std::string& path, std::string* error);
+
 // How an input is named in messages: "standard input" for "-".
 std::string InputName(const std::string& path);
 

@@ -1,12 +1,19 @@
-// Event and mutex semaphores. They belong to the process that made them:
-// a name finds a semaphore this program created under it. A REXX program
-// runs on one thread, so a mutex is always free to its one owner, and
-// nothing can post an event while the program waits on it: a wait with a
-// timeout sleeps it out and answers "timed out", one without answers that
-// at once rather than hang forever.
+// Event and mutex semaphores. A named one is shared with every process of
+// the same user that opens the name (shared_semaphore.h); an unnamed one
+// belongs to this program. Waiting polls the state every few milliseconds
+// and ends early, answering 95, when a signal arrives (Ctrl-C then halts
+// the program as usual). A REXX program has one thread, so nothing can
+// post an unnamed event while the program waits on it: such a wait sleeps
+// out its timeout, and one without a timeout answers "timed out" at once
+// rather than hang for ever.
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -14,6 +21,8 @@
 #include "call.h"
 #include "family.h"
 #include "numbers.h"
+#include "shared_semaphore.h"
+#include "text.h"
 
 namespace rexxutil {
 
@@ -21,55 +30,79 @@ namespace {
 
 constexpr int kOk = 0;
 constexpr int kInvalidHandle = 6;
+constexpr int kInterrupted = 95;
+constexpr int kOwnerDied = 105;
 constexpr int kTimeout = 121;
 constexpr int kNotOwner = 288;
 constexpr int kBusy = 301;
 constexpr long kForever = -1;  // the timeout that waits indefinitely
+constexpr long kPollMs = 10;
 
 enum class Kind { kEvent, kMutex };
 
-struct Semaphore {
+const char* KindName(Kind kind) { return kind == Kind::kEvent ? "event" : "mutex"; }
+
+// This process's hold on one semaphore.
+struct Hold {
   Kind kind;
-  std::string name;
-  bool manual_reset = false;
-  bool posted = false;
-  unsigned long requests = 0;  // a mutex's nested requests by its owner
+  std::string name;  // upper case; empty for an unnamed one
+  SemaphoreState* state;
+  bool shared;
   unsigned long opens = 1;
+  unsigned long requests = 0;  // a mutex's nested requests by this process
 };
 
-std::map<uint32_t, Semaphore>& Table() {
-  static std::map<uint32_t, Semaphore> table;
-  return table;
+// Never destroyed: CloseAll reads it at exit.
+std::map<uint32_t, Hold>& Table() {
+  static auto* table = new std::map<uint32_t, Hold>;
+  return *table;
 }
 
-// A handle is the semaphore's number as four bytes, as regutil gives it.
+// Lets go of everything still open when the program ends, so that names
+// do not outlive it and no mutex stays owned.
+void CloseAll() {
+  for (auto& [id, hold] : Table()) {
+    if (hold.requests > 0) __atomic_store_n(&hold.state->owner, 0, __ATOMIC_SEQ_CST);
+    CloseState(hold.state, KindName(hold.kind), hold.name);
+  }
+  Table().clear();
+}
+
+// A handle is the semaphore's number as four bytes.
 std::string Handle(uint32_t id) { return std::string(reinterpret_cast<char*>(&id), sizeof id); }
 
-Semaphore* Find(const std::string& handle, Kind kind) {
+Hold* Find(const std::string& handle, Kind kind, uint32_t* id = nullptr) {
   if (handle.size() != sizeof(uint32_t)) return nullptr;
-  uint32_t id;
-  std::memcpy(&id, handle.data(), sizeof id);
-  auto found = Table().find(id);
-  return found == Table().end() || found->second.kind != kind ? nullptr : &found->second;
+  uint32_t number;
+  std::memcpy(&number, handle.data(), sizeof number);
+  auto found = Table().find(number);
+  if (found == Table().end() || found->second.kind != kind) return nullptr;
+  if (id) *id = number;
+  return &found->second;
 }
 
-std::string Open(Kind kind, const std::string& name) {
-  for (auto& [id, semaphore] : Table())
-    if (semaphore.kind == kind && !name.empty() && semaphore.name == name) {
-      ++semaphore.opens;
-      return Handle(id);
-    }
-  return "";
-}
-
-std::string Create(Kind kind, const std::string& name, bool manual_reset) {
-  std::string existing = Open(kind, name);
-  if (!existing.empty()) return existing;
+std::string Add(Hold hold) {
   static uint32_t next_id = 1;
-  Semaphore semaphore{kind, name};
-  semaphore.manual_reset = manual_reset;
-  Table().emplace(next_id, semaphore);
+  static bool cleanup = std::atexit(CloseAll) == 0;
+  (void)cleanup;
+  Table().emplace(next_id, hold);
   return Handle(next_id++);
+}
+
+std::string Open(Kind kind, const std::string& name, bool create, bool manual_reset) {
+  std::string upper = Upper(name);
+  if (!upper.empty())
+    for (auto& [id, hold] : Table())
+      if (hold.kind == kind && hold.name == upper) {
+        ++hold.opens;
+        return Handle(id);
+      }
+  bool shared = false;
+  SemaphoreState* state = OpenState(KindName(kind), upper, create, manual_reset, &shared);
+  if (!state && create && !upper.empty())  // no shared memory here: this program's own
+    state = OpenState(KindName(kind), "", true, manual_reset, &shared);
+  if (!state) return "";
+  return Add(Hold{kind, shared ? upper : "", state, shared});
 }
 
 // An optional timeout in milliseconds: a whole number, or -1 for none.
@@ -78,54 +111,61 @@ bool ParseTimeout(ULONG argc, PRXSTRING argv, ULONG i, long* timeout) {
   return !HasArg(argc, argv, i) || ParseWhole(Arg(argc, argv, i), -1, 2147483647L, timeout);
 }
 
-void SleepMilliseconds(long milliseconds) {
-  struct timespec left = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  nanosleep(&left, nullptr);
+// Sleeps a polling step, no longer than what is left of |timeout| after
+// |waited|; false when a signal cut it short.
+bool Pause(long timeout, long* waited) {
+  long step = timeout == kForever ? kPollMs : std::min(kPollMs, timeout - *waited);
+  struct timespec left = {0, step * 1000000L};
+  *waited += step;
+  return nanosleep(&left, nullptr) == 0 || errno != EINTR;
 }
 
 APIRET Answer(PRXSTRING result, int code) { return SetResult(result, std::to_string(code)); }
 
 APIRET APIENTRY SysCreateEventSem(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (argc > 2) return kIncorrectCall;
-  std::string reset = Arg(argc, argv, 1);
-  return SetResult(result, Create(Kind::kEvent, Arg(argc, argv, 0), !reset.empty() && reset != "0"));
+  std::string manual = Arg(argc, argv, 1);
+  return SetResult(result, Open(Kind::kEvent, Arg(argc, argv, 0), true,
+                                !manual.empty() && manual != "0"));
 }
 
 APIRET APIENTRY SysCreateMutexSem(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (argc > 1) return kIncorrectCall;
-  return SetResult(result, Create(Kind::kMutex, Arg(argc, argv, 0), false));
+  return SetResult(result, Open(Kind::kMutex, Arg(argc, argv, 0), true, false));
 }
 
 template <Kind kKind>
 APIRET APIENTRY SysOpenSem(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (argc != 1 || !HasArg(argc, argv, 0)) return kIncorrectCall;
-  return SetResult(result, Open(kKind, Arg(argc, argv, 0)));
+  std::string name = Arg(argc, argv, 0);
+  return SetResult(result, name.empty() ? "" : Open(kKind, name, false, false));
 }
 
 template <Kind kKind>
 APIRET APIENTRY SysCloseSem(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (argc != 1 || !HasArg(argc, argv, 0)) return kIncorrectCall;
-  Semaphore* semaphore = Find(Arg(argc, argv, 0), kKind);
-  if (!semaphore) return Answer(result, kInvalidHandle);
-  if (semaphore->requests > 0) return Answer(result, kBusy);
-  if (--semaphore->opens == 0) {
-    uint32_t id;
-    std::memcpy(&id, argv[0].strptr, sizeof id);
+  uint32_t id;
+  Hold* hold = Find(Arg(argc, argv, 0), kKind, &id);
+  if (!hold) return Answer(result, kInvalidHandle);
+  if (hold->requests > 0) return Answer(result, kBusy);
+  if (--hold->opens == 0) {
+    CloseState(hold->state, KindName(kKind), hold->name);
     Table().erase(id);
   }
   return Answer(result, kOk);
 }
 
-// Post, reset and pulse: what each does to the event's state.
 enum class Change { kPost, kReset, kPulse };
 
 template <Change kChange>
 APIRET APIENTRY SysChangeEventSem(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (argc != 1 || !HasArg(argc, argv, 0)) return kIncorrectCall;
-  Semaphore* event = Find(Arg(argc, argv, 0), Kind::kEvent);
-  if (!event) return Answer(result, kInvalidHandle);
-  // A pulse releases whoever waits now, and no one can be waiting.
-  event->posted = kChange == Change::kPost;
+  Hold* hold = Find(Arg(argc, argv, 0), Kind::kEvent);
+  if (!hold) return Answer(result, kInvalidHandle);
+  SemaphoreState* state = hold->state;
+  if (kChange == Change::kPulse)  // frees whoever waits now, and leaves it reset
+    __atomic_add_fetch(&state->pulses, 1, __ATOMIC_SEQ_CST);
+  __atomic_store_n(&state->posted, kChange == Change::kPost ? 1 : 0, __ATOMIC_SEQ_CST);
   return Answer(result, kOk);
 }
 
@@ -133,32 +173,63 @@ APIRET APIENTRY SysWaitEventSem(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRIN
   long timeout;
   if (argc < 1 || argc > 2 || !HasArg(argc, argv, 0) || !ParseTimeout(argc, argv, 1, &timeout))
     return kIncorrectCall;
-  Semaphore* event = Find(Arg(argc, argv, 0), Kind::kEvent);
-  if (!event) return Answer(result, kInvalidHandle);
-  if (event->posted) {
-    if (!event->manual_reset) event->posted = false;
-    return Answer(result, kOk);
+  Hold* hold = Find(Arg(argc, argv, 0), Kind::kEvent);
+  if (!hold) return Answer(result, kInvalidHandle);
+  SemaphoreState* state = hold->state;
+  uint32_t pulses = __atomic_load_n(&state->pulses, __ATOMIC_SEQ_CST);
+  for (long waited = 0;;) {
+    uint32_t posted = 1;
+    if (state->manual_reset ? __atomic_load_n(&state->posted, __ATOMIC_SEQ_CST) == 1
+                            : __atomic_compare_exchange_n(&state->posted, &posted, 0, false,
+                                                          __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+      return Answer(result, kOk);
+    if (__atomic_load_n(&state->pulses, __ATOMIC_SEQ_CST) != pulses) return Answer(result, kOk);
+    if (timeout == kForever ? !hold->shared : waited >= timeout) return Answer(result, kTimeout);
+    if (!Pause(timeout, &waited)) return Answer(result, kInterrupted);
   }
-  if (timeout > 0) SleepMilliseconds(timeout);
-  return Answer(result, kTimeout);
 }
 
 APIRET APIENTRY SysRequestMutexSem(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   long timeout;
   if (argc < 1 || argc > 2 || !HasArg(argc, argv, 0) || !ParseTimeout(argc, argv, 1, &timeout))
     return kIncorrectCall;
-  Semaphore* mutex = Find(Arg(argc, argv, 0), Kind::kMutex);
-  if (!mutex) return Answer(result, kInvalidHandle);
-  ++mutex->requests;
-  return Answer(result, kOk);
+  Hold* hold = Find(Arg(argc, argv, 0), Kind::kMutex);
+  if (!hold) return Answer(result, kInvalidHandle);
+  SemaphoreState* state = hold->state;
+  if (hold->requests > 0) {
+    ++hold->requests;
+    return Answer(result, kOk);
+  }
+  int32_t me = getpid();
+  for (long waited = 0;;) {
+    int32_t owner = 0;
+    if (__atomic_compare_exchange_n(&state->owner, &owner, me, false, __ATOMIC_SEQ_CST,
+                                    __ATOMIC_SEQ_CST)) {
+      hold->requests = 1;
+      return Answer(result, kOk);
+    }
+    if (owner == me) {  // left by an earlier process that had this number
+      __atomic_store_n(&state->owner, 0, __ATOMIC_SEQ_CST);
+      continue;
+    }
+    // An owner that ended without releasing it: the mutex passes on.
+    if (kill(owner, 0) != 0 && errno == ESRCH &&
+        __atomic_compare_exchange_n(&state->owner, &owner, me, false, __ATOMIC_SEQ_CST,
+                                    __ATOMIC_SEQ_CST)) {
+      hold->requests = 1;
+      return Answer(result, kOwnerDied);
+    }
+    if (timeout != kForever && waited >= timeout) return Answer(result, kTimeout);
+    if (!Pause(timeout, &waited)) return Answer(result, kInterrupted);
+  }
 }
 
 APIRET APIENTRY SysReleaseMutexSem(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (argc != 1 || !HasArg(argc, argv, 0)) return kIncorrectCall;
-  Semaphore* mutex = Find(Arg(argc, argv, 0), Kind::kMutex);
-  if (!mutex) return Answer(result, kInvalidHandle);
-  if (mutex->requests == 0) return Answer(result, kNotOwner);
-  --mutex->requests;
+  Hold* hold = Find(Arg(argc, argv, 0), Kind::kMutex);
+  if (!hold) return Answer(result, kInvalidHandle);
+  if (hold->requests == 0) return Answer(result, kNotOwner);
+  if (--hold->requests == 0) __atomic_store_n(&hold->state->owner, 0, __ATOMIC_SEQ_CST);
   return Answer(result, kOk);
 }
 

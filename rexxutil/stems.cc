@@ -13,6 +13,8 @@
 namespace rexxutil {
 namespace {
 
+constexpr long kCheckedCount = 100000;
+
 // NAME.0 as a count: |set| false when it is unset; false when it is set
 // but not a whole number from 0 up.
 bool Count(const std::string& stem, long* n, bool* set) {
@@ -22,7 +24,10 @@ bool Count(const std::string& stem, long* n, bool* set) {
   if (!*set) return true;
   RXSTRING argument;
   MAKERXSTRING(argument, const_cast<char*>(text.data()), text.size());
-  return WholeArg(1, &argument, 0, n) && *n >= 0;
+  if (!WholeArg(1, &argument, 0, n) || *n < 0) return false;
+  // A count far beyond the variables there are would have every function
+  // read (or write) that many elements, unset ones as their names: refused.
+  return *n <= kCheckedCount || *n <= static_cast<long>(AllVariables().size());
 }
 
 // An element's value; an unset one has its own name, as in REXX.

@@ -69,15 +69,22 @@ APIRET APIENTRY SysCurState(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING re
   return SetResult(result, "");
 }
 
+// The key comes through the C library's standard input, which the
+// interpreter reads lines from as well, so that neither loses what the
+// other has read ahead.
 APIRET APIENTRY SysGetKey(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   bool echo = Upper(Arg(argc, argv, 0)) != "NOECHO";
   std::fflush(stdout);
   int key;
   {
     console::RawMode raw(echo);
-    key = console::ReadByte();
+    key = std::getc(stdin);
   }
-  return SetResult(result, key < 0 ? "" : std::string(1, static_cast<char>(key)));
+  if (key == EOF) {  // the end of input, or a signal for the interpreter
+    std::clearerr(stdin);
+    return SetResult(result, "");
+  }
+  return SetResult(result, std::string(1, static_cast<char>(key)));
 }
 
 APIRET APIENTRY SysTextScreenSize(PCSZ, ULONG argc, PRXSTRING, PCSZ, PRXSTRING result) {

@@ -36,9 +36,15 @@ PROGRAMS = [
     ("source_lines", [MODULES + "usage.rex"], [], ["world"], 0),
 ]
 
-# The programs whose image holds no address of the packing process's heap
-# (no template list), which pack to the same bytes on every run.
-STABLE = ["host_commands", "errors", "mainprog", "source_lines"]
+# What the byte-for-byte tests pack: the programs above and the driver.
+SAMPLES = [(name, sources, modules) for name, sources, modules, _, _ in PROGRAMS]
+SAMPLES.append(("tempus", [os.path.join(BUILD, "tempus.rex")], []))
+# Packing again, elsewhere: another directory and path, locale, time zone,
+# clock, umask, a large environment, no address-space randomisation.
+VARIED_ENV = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TZ": "Asia/Kathmandu",
+              "HOME": "/nonexistent", "BIG": "x" * 100000,
+              "LD_PRELOAD": "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+              "FAKETIME": "@1999-12-31 23:59:58"}
 
 
 def stored(path):
@@ -138,9 +144,7 @@ class CrossTest(unittest.TestCase):
                     self.assertEqual((ran.returncode, ran.stderr), (0, b""))
 
     def test_every_target_stores_the_same_bytes(self):
-        for name, sources, modules, _, _ in PROGRAMS:
-            if name not in STABLE:
-                continue
+        for name, sources, modules in SAMPLES:
             with self.subTest(name):
                 amd64 = stored(self.pack("amd64", name, sources, modules))
                 self.assertGreater(len(amd64[0][2]), 100)
@@ -151,11 +155,13 @@ class CrossTest(unittest.TestCase):
     def test_each_targets_own_rxpack_writes_the_same_file(self):
         # The target's rxpack, under the emulator, tokenizes with the
         # target's own interpreter build, and packs into the same stub.
+        # Each file takes the emulator most of a second: the programs with
+        # many files (the same bytes on every target already) are left out.
         for target in TARGETS[1:]:
             emulator, triplet = EMULATED[target]
             rxpack = os.path.join(BUILD, "stubs", target, "build", "rxpack")
-            for name, sources, modules, _, _ in PROGRAMS:
-                if name not in STABLE:
+            for name, sources, modules in SAMPLES:
+                if name in ("mainprog", "calls_tempus"):
                     continue
                 with self.subTest(name, target=target):
                     packed = self.pack(target, name, sources, modules)
@@ -168,6 +174,27 @@ class CrossTest(unittest.TestCase):
                     self.assertEqual(made.returncode, 0, made.stderr)
                     with open(packed, "rb") as a, open(own, "rb") as b:
                         self.assertTrue(a.read() == b.read(), "%s differs from %s" % (own, packed))
+
+    def test_packing_again_elsewhere_gives_the_same_file_for_each_target(self):
+        elsewhere = os.path.join(self._dir.name, "elsewhere")
+        cwd, deeper = os.path.join(elsewhere, "cwd"), os.path.join(elsewhere, "src", "deeper")
+        os.makedirs(cwd)
+        os.makedirs(deeper)
+        for name, sources, modules in SAMPLES:
+            for target in TARGETS:
+                with self.subTest(name, target=target):
+                    packed = self.pack(target, name, sources, modules)
+                    program = shutil.copy(os.path.join(self._dir.name, name + ".rex"), deeper)
+                    copies = [shutil.copy(os.path.join(SOURCE, m), deeper) for m in modules]
+                    again = os.path.join(elsewhere, target + "-" + name)
+                    made = subprocess.run(
+                        ["setarch", "-R", RXPACK, "--target", target,
+                         os.path.relpath(program, cwd), *copies, "-o", again],
+                        cwd=cwd, env=VARIED_ENV, capture_output=True, text=True,
+                        preexec_fn=lambda: os.umask(0o077))
+                    self.assertEqual(made.returncode, 0, made.stderr)
+                    with open(packed, "rb") as a, open(again, "rb") as b:
+                        self.assertTrue(a.read() == b.read(), "%s differs from %s" % (again, packed))
 
     def test_each_target_was_packed_with_its_own_stub(self):
         for target in TARGETS:

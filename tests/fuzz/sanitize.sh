@@ -1,8 +1,9 @@
 #!/bin/sh
 # The C++ code once more, built with AddressSanitizer and UBSan in a second
 # build tree: its unit tests, the launcher's end-to-end suites, one full run
-# of the shipped program, the mutation run of the launcher and the bounded
-# run of the image reader's fuzz target. Any sanitizer report fails it.
+# of the shipped program, the mutation run of the launcher, the bounded
+# run of the image reader's fuzz target and the RexxUtil programs. Any
+# sanitizer report fails it.
 # Usage: tests/fuzz/sanitize.sh [BUILD_DIR]       (default: build-sanitize)
 # TEMPUS_MUTATIONS sets the number of mutated copies (default 10000).
 set -e
@@ -41,9 +42,12 @@ ldd "$dir/rxlaunch" | grep -q libasan  # the option took: the launcher is saniti
 "$dir/launcher_test"
 "$dir/layout_test"
 "$dir/packer_test"
+"$dir/rexxutil_test"
 "$dir/rexxutil_family_test"
 python3 "$root/tests/rexxutil/documented_test.py"
 python3 "$here/sanitized_suites.py"
 sh "$root/tests/driver/golden.sh" "$dir/tempus" "$root/tests/driver/expected/2000-02-29.out" \
    2000-02-29
 ctest --test-dir "$dir" -R '^(launcher_mutations|image_reader_fuzz)$' --output-on-failure
+# The RexxUtil programs, packed with the sanitized stub, against regina.
+ctest --test-dir "$dir" -R '^rexxutil_(own_)?[a-z]+$' --output-on-failure

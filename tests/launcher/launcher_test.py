@@ -42,6 +42,23 @@ class ArgumentsTest(PackedProgramTest):
         self.assertEqual(run(["my-name"], executable=exe).stdout, b"my-name\n")
         self.assertEqual(run([exe]).stdout, exe.encode() + b"\n")
 
+    def test_arguments_too_large_to_hold_are_a_message(self):
+        # Under a tight address-space limit the joined arguments cannot be
+        # held: a one-line message and status 1, never an abort.
+        import resource
+        exe = pack(SHOW_ARGS, self.dir)
+        reported = False
+        for megabytes in range(3, 9):
+            def limit(m=megabytes):
+                resource.setrlimit(resource.RLIMIT_AS, (m << 20, m << 20))
+            result = subprocess.run([exe] + ["y" * 100000] * 15, preexec_fn=limit,
+                                    capture_output=True, timeout=30)
+            with self.subTest(megabytes=megabytes):
+                self.assertNotEqual(result.returncode, -signal.SIGABRT, result.stderr)
+            if result.returncode == 1 and b"out of memory" in result.stderr:
+                reported = True
+        self.assertTrue(reported)
+
 
 class FindsItsOwnFileTest(PackedProgramTest):
     def setUp(self):

@@ -185,14 +185,6 @@ class ModulesTest(unittest.TestCase):
         self.assertIn(b"leave ends the module from an internal routine: 40\n", ran.stdout)
         self.assertTrue(ran.stdout.endswith(b"Error 3:  Cannot access REXX binary image\n"))
 
-    def test_info_names_what_it_cannot_read(self):
-        for path, said in (("", b"cannot read '': No such file or directory"),
-                           (self.dir, b"Is a directory")):
-            with self.subTest(path=path):
-                result = run([RXPACK, "--info", path])
-                self.assertEqual(result.returncode, 1)
-                self.assertIn(said, result.stderr)
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -247,6 +247,18 @@ class RxpackTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(b"holds no script image", result.stderr)
 
+    def test_info_names_what_it_cannot_read(self):
+        fifo = os.path.join(self.dir, "fifo")
+        os.mkfifo(fifo)
+        for path, message in ((fifo, b"is a FIFO or pipe, not a regular file"),
+                              (self.dir, b"is a directory"),
+                              ("", b"no file given to --info"),
+                              (os.path.join(self.dir, "absent"), b"No such file")):
+            with self.subTest(path=path):
+                result = subprocess.run([RXPACK, "--info", path], capture_output=True, timeout=10)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(message, result.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -108,6 +108,70 @@ class SemaphoreTest(PackedProgram):
         self.assertGreater(time.monotonic() - started, 0.3)  # the timeout is slept out
 
 
+class SharedSemaphoreTest(PackedProgram):
+    """A named semaphore is the same one in every process that opens it."""
+
+    PROGRAM = LOAD + """parse arg role name
+m = SysCreateMutexSem(name)
+e = SysCreateEventSem(name)
+if role = 'holder' then do
+  say 'request' SysRequestMutexSem(m)
+  call lineout 'held', 'yes'; call lineout 'held'
+  say 'posted' SysWaitEventSem(e)
+  call SysSleep 0.2
+  say 'release' SysReleaseMutexSem(m)
+end
+else do
+  say 'busy' SysRequestMutexSem(m, 50)
+  say 'post' SysPostEventSem(e)
+  say 'request' SysRequestMutexSem(m, 10000) SysReleaseMutexSem(m)
+end
+say 'close' SysCloseMutexSem(m) SysCloseEventSem(e)
+"""
+
+    @staticmethod
+    def remove_names(name):
+        for entry in os.listdir("/dev/shm"):
+            if entry.startswith("tempus-rexxutil-") and entry.endswith(name.upper().encode().hex()):
+                os.unlink(os.path.join("/dev/shm", entry))
+
+    def test_a_mutex_and_an_event_between_two_programs(self):
+        name = "tempus-test-%d" % os.getpid()
+        exe = pack(self.PROGRAM, self.dir)
+        holder = subprocess.Popen([exe, "holder", name], cwd=self.dir, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE)
+        try:
+            deadline = time.monotonic() + 10
+            while not os.path.exists(os.path.join(self.dir, "held")):
+                self.assertLess(time.monotonic(), deadline, "the holder never took the mutex")
+                time.sleep(0.02)
+            other = subprocess.run([exe, "other", name], cwd=self.dir, capture_output=True,
+                                   timeout=20)
+            out, err = holder.communicate(timeout=20)
+        finally:
+            holder.kill()
+            holder.wait()
+        self.assertEqual((out, err), (b"request 0\nposted 0\nrelease 0\nclose 0 0\n", b""))
+        self.assertEqual((other.stdout, other.stderr),
+                         (b"busy 121\npost 0\nrequest 0 0\nclose 0 0\n", b""))
+        if os.path.isdir("/dev/shm"):  # the last to close removed the names
+            hex_name = name.upper().encode().hex()
+            self.assertEqual([n for n in os.listdir("/dev/shm") if n.endswith(hex_name)], [])
+
+    def test_a_mutex_whose_owner_ended_passes_on(self):
+        name = "tempus-test-dead-%d" % os.getpid()
+        exe = pack(LOAD + "parse arg name\nm = SysCreateMutexSem(name)\n"
+                   "say SysRequestMutexSem(m)\n"
+                   "'kill -9' SysQueryProcess('PID')\n", self.dir)
+        killed = subprocess.run([exe, name], cwd=self.dir, capture_output=True, timeout=20)
+        self.assertEqual(killed.returncode, -9)
+        self.addCleanup(self.remove_names, name)  # the killed one never let go of it
+        out = self.run_rexx("m = SysCreateMutexSem('%s')\n"
+                            "say SysRequestMutexSem(m, 1000) SysReleaseMutexSem(m)"
+                            " SysCloseMutexSem(m)\n" % name)
+        self.assertEqual(out, ["105 0 0"])
+
+
 class MacroSpaceTest(PackedProgram):
     def test_macros_run_and_are_saved_and_loaded(self):
         with open(os.path.join(self.dir, "double.rex"), "w") as f:
@@ -135,9 +199,12 @@ class NoTerminalTest(PackedProgram):
     def test_nothing_written_into_a_pipe_and_no_wait(self):
         exe = pack(LOAD + "call SysCls; call SysCurPos 5, 5; call SysCurState 'OFF'\n"
                    "say SysCurPos() '|' SysTextScreenSize()\n"
-                   "say c2x(SysGetKey('NOECHO')) c2x(SysGetKey()) '['SysGetKey()']'\n", self.dir)
-        proc = subprocess.run([exe], input=b"ab", capture_output=True, timeout=20)
-        self.assertEqual(proc.stdout, b"0 0 | 0 0\n61 62 []\n")
+                   "say c2x(SysGetKey('NOECHO')) c2x(SysGetKey()) linein() c2x(SysGetKey())\n"
+                   "say linein() '['SysGetKey()']' '['SysGetKey()']'\n", self.dir)
+        # The keys and the lines come from one stream: neither skips what
+        # the other read ahead.
+        proc = subprocess.run([exe], input=b"abc\ndef\ng", capture_output=True, timeout=20)
+        self.assertEqual(proc.stdout, b"0 0 | 0 0\n61 62 c 64\nef [g] []\n")
         self.assertEqual(proc.stderr, b"")
 
 
