@@ -78,6 +78,7 @@ APIRET APIENTRY SysGetKey(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING resu
   int key;
   {
     console::RawMode raw(echo);
+    if (raw.active()) std::clearerr(stdin);  // a Ctrl-D typed earlier ends no later wait
     key = std::getc(stdin);
   }
   if (key == EOF) {  // the end of input, or a signal for the interpreter

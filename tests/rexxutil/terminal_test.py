@@ -33,6 +33,9 @@ call charout , 'echoed? '
 k = SysGetKey()
 say '<' || k || '>'
 say 'line:' linein()
+say 'ended:' linein() '|'
+call charout , 'again? '
+say '{' || SysGetKey('NOECHO') || '}'
 exit 3
 """
 
@@ -79,8 +82,15 @@ class TerminalFunctionsTest(unittest.TestCase):
         wait_for(self.pane, "<y>")
         self.assertIn("echoed? y", self.pane.text())
         self.pane.keys("typed line", "Enter")             # back to line input
+        wait_for(self.pane, "line: typed line")
+        self.pane.keys("C-d")                              # the end of input ...
+        wait_for(self.pane, "again?")
+        time.sleep(0.3)
+        self.assertNotIn("{", self.pane.text())          # ... ends no later wait for a key
+        self.pane.keys("z")
         wait_for(self.pane, "DONE")
-        self.assertIn("line: typed line", self.pane.text())
+        self.assertIn("ended:  |", self.pane.text())
+        self.assertIn("{z}", self.pane.text())
         self.assertEqual(self.read("status").strip(), "3")
         self.assertEqual(self.read("mode.after"), self.read("mode.before"))
 
