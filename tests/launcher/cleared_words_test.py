@@ -76,6 +76,7 @@ class ClearedWordsTest(unittest.TestCase):
         cleared_any = []
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC", "LANG": "C",
                "FAKETIME": "2026-12-22 12:00:00"}
+        env.update((k, v) for k, v in os.environ.items() if k.endswith("SAN_OPTIONS"))
         if os.path.exists(FAKETIME):
             env["LD_PRELOAD"] = FAKETIME
         with tempfile.TemporaryDirectory() as work:
@@ -140,11 +141,16 @@ class ClearedWordsTest(unittest.TestCase):
                                 how = ["--expected", program[:-len(".rex")] + ".out"]
                             else:
                                 how = [shutil.which("regina")]
-                            result = subprocess.run(
-                                [sys.executable, "-B", differ, *how, shadow, program,
-                                 os.path.join(work, variant, os.path.basename(program))],
-                                capture_output=True, env=env, timeout=120,
-                                stdin=subprocess.DEVNULL)
+                            # Up to three tries: the file programs print times of
+                            # their own run, which can fall a second apart.
+                            for _ in range(3):
+                                result = subprocess.run(
+                                    [sys.executable, "-B", differ, *how, shadow, program,
+                                     os.path.join(work, variant, os.path.basename(program))],
+                                    capture_output=True, env=env, timeout=120,
+                                    stdin=subprocess.DEVNULL)
+                                if result.returncode == 0:
+                                    break
                             self.assertEqual(result.returncode, 0,
                                              (result.stdout + result.stderr).decode()[-3000:])
 

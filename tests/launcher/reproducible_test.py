@@ -29,7 +29,10 @@ MODULES = {"uses_pairs": [os.path.join(HERE, "fixtures/PAIRS.rex")]}
 
 
 def base_env():
-    return {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+    # A sanitized build's options pass through: they change no output.
+    env = {k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")}
+    env["PATH"] = os.environ.get("PATH", "/usr/bin:/bin")
+    return env
 
 
 # Each way of packing varies several things at once against the first.
