@@ -19,6 +19,9 @@ CANNOT_RUN = {
         "compares RexxUtil programs, which print the times of files they touch, "
         "with regina; the slower sanitized build puts the two runs seconds apart; "
         "the plain build runs it",
+    "test_arguments_too_large_to_hold_are_a_message":
+        "limits the address space, which AddressSanitizer's shadow memory needs; "
+        "the plain build runs it",
     "test_address_system_is_the_interpreters":
         "the interpreter's own ADDRESS SYSTEM ... WITH copies between overlapping "
         "buffers (drop_crop in its posix_do_command), which AddressSanitizer "
