@@ -33,7 +33,8 @@ int Tokenize(const std::string& source, const std::string& program_name, std::st
   NulPlaceholders nul;
   TokenizerRun runs[2];
   if (!ReplaceNuls(source, &runs[0].source, &runs[1].source, &nul)) {
-    *failure = "it holds a NUL byte and every other control character";
+    *failure = "it holds a NUL byte and every control character that could stand in for it "
+               "while it is tokenized";
     return kTokenizeFailed;
   }
   for (TokenizerRun& run : runs)
