@@ -55,7 +55,7 @@ say 'a long line' long.0 length(long.1)
 say '-- directories and files'
 call Show "SysMkDir('newdir')"
 call Show "SysMkDir('newdir')"
-call Tree 'newdir', 'D'
+call Tree 'newdir', 'DO'  /* names only: the new directory's time is the clock's */
 call Show "SysMkDir('nosuch/x')"
 call Show "SysMkDir('')"
 call Show "SysMkDir('tree/alpha.txt/x')"
