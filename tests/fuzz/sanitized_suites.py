@@ -15,10 +15,6 @@ CANNOT_RUN = {
     "test_a_file_too_large_to_hold_is_a_message":
         "limits the address space, which AddressSanitizer's shadow memory needs; "
         "the plain build runs it",
-    "test_rexxutil_programs_agree_with_regina_with_the_words_kept_or_filled":
-        "compares RexxUtil programs, which print the times of files they touch, "
-        "with regina; the slower sanitized build puts the two runs seconds apart; "
-        "the plain build runs it",
     "test_arguments_too_large_to_hold_are_a_message":
         "limits the address space, which AddressSanitizer's shadow memory needs; "
         "the plain build runs it",

@@ -141,16 +141,11 @@ class ClearedWordsTest(unittest.TestCase):
                                 how = ["--expected", program[:-len(".rex")] + ".out"]
                             else:
                                 how = [shutil.which("regina")]
-                            # Up to three tries: the file programs print times of
-                            # their own run, which can fall a second apart.
-                            for _ in range(3):
-                                result = subprocess.run(
-                                    [sys.executable, "-B", differ, *how, shadow, program,
-                                     os.path.join(work, variant, os.path.basename(program))],
-                                    capture_output=True, env=env, timeout=120,
-                                    stdin=subprocess.DEVNULL)
-                                if result.returncode == 0:
-                                    break
+                            result = subprocess.run(
+                                [sys.executable, "-B", differ, *how, shadow, program,
+                                 os.path.join(work, variant, os.path.basename(program))],
+                                capture_output=True, env=env, timeout=120,
+                                stdin=subprocess.DEVNULL)
                             self.assertEqual(result.returncode, 0,
                                              (result.stdout + result.stderr).decode()[-3000:])
 

@@ -1,11 +1,11 @@
 /* Event and mutex semaphores: handles, the answers of a program that uses
-   them as documented, and wrong calls. */
+   them as documented, and wrong calls. (A timed wait is left to the
+   documented test: regutil's answer to it depends on the machine's load.) */
 call RxFuncAdd 'SysLoadFuncs', 'RexxUtil', 'SysLoadFuncs'
 call SysLoadFuncs
 e = SysCreateEventSem()
 say 'event handle' length(e)
 say 'post reset pulse' SysPostEventSem(e) SysResetEventSem(e) SysPulseEventSem(e)
-say 'wait times out' SysWaitEventSem(e, 20)
 m = SysCreateMutexSem()
 say 'mutex handle' length(m)
 name = 'tempus_rexxutil_' || time('S')
