@@ -18,15 +18,33 @@ with comment lines of the form
     /* normalise: REGEX => TEXT */
 
 (Python regular expressions, applied to standard output and standard error
-in the order given). Standard output, standard error and the exit status
+in the order given). A time stamp of the form yyyy-mm-dd hh:mm:ss that
+falls within the run itself (the access time of a file the program just
+read, say) is replaced by <NOW>, since the two runs may straddle a second.
+Standard output, standard error and the exit status
 must all agree.
 """
+import calendar
 import difflib
 import os
 import re
 import shutil
 import subprocess
 import sys
+import time
+
+STAMP = re.compile(r"\b(\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d)\b")
+
+
+def stamps_of_the_run(started, ended):
+    def replace(match):
+        y, mo, d, h, mi, s = (int(g) for g in match.groups())
+        try:
+            when = calendar.timegm((y, mo, d, h, mi, s, 0, 0, 0))  # the runs' TZ is UTC
+        except (OverflowError, ValueError):
+            return match.group(0)
+        return "<NOW>" if started - 2 <= when <= ended + 2 else match.group(0)
+    return replace
 
 FIXTURE_TIME = 981173106  # 2001-02-03 04:05:06 UTC
 
@@ -70,15 +88,17 @@ def replacements(program):
 
 def run(argv, cwd, names, rules):
     env = dict(os.environ, TZ="UTC")
+    started = time.time()
     proc = subprocess.run(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                           capture_output=True, timeout=60)
+    now = stamps_of_the_run(started, time.time())
     def clean(data):
         text = data.decode("latin-1")
         for name, token in names:
             text = text.replace(name, token)
         for pattern, text_for in rules:
             text = pattern.sub(text_for, text)
-        return text.splitlines()
+        return STAMP.sub(now, text).splitlines()
     return clean(proc.stdout), clean(proc.stderr), proc.returncode
 
 
