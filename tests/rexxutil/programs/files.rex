@@ -111,6 +111,10 @@ call Show "SysSearchPath('RXU_RELATIVE', 'inner.txt')"
 call Show "SysSearchPath('RXU_SLASH', 'inner.txt')"
 call Show "SysSearchPath('RXU_NOT_SET', 'inner.txt')"
 call Show "SysSearchPath('RXU_PATH', '/etc/passwd')"
+call value 'RXU_EMPTY', '', 'ENVIRONMENT'
+call value 'RXU_GAPS', ':/nonexistent::', 'ENVIRONMENT'
+call Show "SysSearchPath('RXU_EMPTY', 'etc')"
+call Show "SysSearchPath('RXU_GAPS', 'etc')"
 
 say '-- drives'
 parse value SysDriveInfo(here) with drive free total label
@@ -125,6 +129,9 @@ call Show "SysDriveMap()"
 call Show "SysDriveMap('C:', 'USED')"
 call Show "SysVolumeLabel()"
 call Show "SysVolumeLabel('C:')"
+call Show "SysFileSystemType('C:', 'x', 'y')"
+call Show "SysDriveMap('C:', 'USED', 'x')"
+call Show "SysVolumeLabel('C:', 'x')"
 call Show "SysBootDrive()"
 call Show "SysSystemDirectory()"
 
