@@ -156,7 +156,9 @@ APIRET SysSetFileDateTime(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING resu
   if (argc < 1 || argc > 3 || !HasArg(argc, argv, 0) || !NameArg(argc, argv, 0))
     return kIncorrectCall;
   std::string file = Arg(argc, argv, 0);
-  bool has_date = HasArg(argc, argv, 1), has_time = HasArg(argc, argv, 2);
+  // An empty date or time is one not given, as regutil takes it.
+  bool has_date = HasArg(argc, argv, 1) && argv[1].strlength > 0;
+  bool has_time = HasArg(argc, argv, 2) && argv[2].strlength > 0;
   time_t now = std::time(nullptr);
   struct tm when;
   localtime_r(&now, &when);

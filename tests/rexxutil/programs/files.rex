@@ -94,6 +94,10 @@ do w = 1 to words(times)
 end
 call Show "SysSetFileDateTime('tree/alpha.txt', '2011-01-02')"
 call Show "SysGetFileDateTime('tree/alpha.txt')"
+call Show "SysSetFileDateTime('tree/alpha.txt', '2011-01-03', '')"  /* empty: as if omitted */
+call Show "SysGetFileDateTime('tree/alpha.txt')"
+call Show "SysSetFileDateTime('tree/alpha.txt', '', '')"
+call Show "SysGetFileDateTime('tree/alpha.txt')"
 call Show "SysSetFileDateTime('nosuch', '2010-05-06', '01:00:00')"
 call Show "SysSetFileDateTime('tree/sub', '2012-03-04', '05:06:07')"
 call Tree 'tree/sub', 'L'
