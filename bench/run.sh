@@ -24,8 +24,7 @@ pack() {
   cat "$@" >"$out/$name.rex"
   "$build/rxpack" -o "$out/$name" "$out/$name.rex"
 }
-# The interpreter cannot tokenize a program without a clause, so the empty
-# program holds one that does nothing.
+# The empty program: one clause that ends it at once.
 printf 'exit\n' >"$out/empty-main.rex"
 pack empty "$out/empty-main.rex"
 pack calls "$root/bench/calls.rex" "$root/script/tempus.rex"

@@ -15,6 +15,10 @@ std::string Arg(ULONG argc, const RXSTRING* argv, ULONG i) {
   return std::string(argv[i].strptr, argv[i].strlength);
 }
 
+bool NameArg(ULONG argc, const RXSTRING* argv, ULONG i) {
+  return !HasArg(argc, argv, i) || std::memchr(argv[i].strptr, 0, argv[i].strlength) == nullptr;
+}
+
 bool WholeArg(ULONG argc, const RXSTRING* argv, ULONG i, long* value) {
   if (!HasArg(argc, argv, i)) return true;
   std::string text = Arg(argc, argv, i);

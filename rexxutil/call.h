@@ -22,6 +22,10 @@ constexpr APIRET kValidCall = 0;
 bool HasArg(ULONG argc, const RXSTRING* argv, ULONG i);
 std::string Arg(ULONG argc, const RXSTRING* argv, ULONG i);
 
+// False when argument |i| holds a NUL byte, which would end it early as a
+// file name: a name with one names no file, and is an incorrect call.
+bool NameArg(ULONG argc, const RXSTRING* argv, ULONG i);
+
 // Argument |i| as a whole number (blanks around it allowed), into |value|.
 // False when it is present but not a whole number within the range of a
 // long; |value| keeps its default when the argument is omitted.

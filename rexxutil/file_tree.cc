@@ -121,7 +121,7 @@ std::string TreeLine(const struct stat& status, const std::string& path, char fo
 }
 
 APIRET SysFileTree(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
-  if (argc < 2 || argc > 5 || !HasArg(argc, argv, 1))
+  if (argc < 2 || argc > 5 || !HasArg(argc, argv, 1) || !NameArg(argc, argv, 0))
     return kIncorrectCall;
   std::string spec = Arg(argc, argv, 0);
   std::string stem = StemName(Arg(argc, argv, 1));

@@ -37,7 +37,9 @@ APIRET Answer(PRXSTRING result, bool ok) {
   return SetResult(result, ok ? "0" : SystemError(errno));
 }
 
-bool OneName(ULONG argc, PRXSTRING argv) { return argc == 1 && HasArg(argc, argv, 0); }
+bool OneName(ULONG argc, PRXSTRING argv) {
+  return argc == 1 && HasArg(argc, argv, 0) && NameArg(argc, argv, 0);
+}
 
 APIRET SysFileDelete(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (!OneName(argc, argv)) return kIncorrectCall;
@@ -57,7 +59,8 @@ APIRET SysRmDir(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
 // SysFileSearch(target, file, stem [, options]): the lines of |file| that
 // hold |target|, C matching case, N with "number:" in front.
 APIRET SysFileSearch(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
-  if (argc < 3 || argc > 4 || !HasArg(argc, argv, 1) || !HasArg(argc, argv, 2))
+  if (argc < 3 || argc > 4 || !HasArg(argc, argv, 1) || !HasArg(argc, argv, 2) ||
+      !NameArg(argc, argv, 1))
     return kIncorrectCall;
   std::string target = Arg(argc, argv, 0);
   std::string file = Arg(argc, argv, 1);
@@ -93,7 +96,8 @@ APIRET SysFileSearch(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
 // character ('?' unless given) made a random digit, naming no existing
 // file; "" when every try names one.
 APIRET SysTempFileName(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
-  if (argc < 1 || argc > 2 || !HasArg(argc, argv, 0)) return kIncorrectCall;
+  if (argc < 1 || argc > 2 || !HasArg(argc, argv, 0) || !NameArg(argc, argv, 0))
+    return kIncorrectCall;
   std::string pattern = Arg(argc, argv, 0);
   std::string filter = HasArg(argc, argv, 1) ? Arg(argc, argv, 1) : "?";
   static std::minstd_rand random(static_cast<unsigned>(std::time(nullptr) ^ getpid()));
@@ -118,7 +122,8 @@ std::string LocalTime(time_t when) {
 
 // SysGetFileDateTime(file [, M|A|C]): "YYYY-MM-DD HH:MM:SS", local time.
 APIRET SysGetFileDateTime(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
-  if (argc < 1 || argc > 2 || !HasArg(argc, argv, 0)) return kIncorrectCall;
+  if (argc < 1 || argc > 2 || !HasArg(argc, argv, 0) || !NameArg(argc, argv, 0))
+    return kIncorrectCall;
   char which = HasArg(argc, argv, 1) ? OptionArg(argc, argv, 1, ' ') : 'M';
   if (which != 'M' && which != 'A' && which != 'C') return kIncorrectCall;
   struct stat status;
@@ -148,7 +153,8 @@ bool Fields(const std::string& text, size_t length, const size_t (&at)[3],
 // to now when neither is given; a date alone is midnight, a time alone is
 // today. The access time stays.
 APIRET SysSetFileDateTime(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
-  if (argc < 1 || argc > 3 || !HasArg(argc, argv, 0)) return kIncorrectCall;
+  if (argc < 1 || argc > 3 || !HasArg(argc, argv, 0) || !NameArg(argc, argv, 0))
+    return kIncorrectCall;
   std::string file = Arg(argc, argv, 0);
   bool has_date = HasArg(argc, argv, 1), has_time = HasArg(argc, argv, 2);
   time_t now = std::time(nullptr);
@@ -187,7 +193,8 @@ bool Exists(const std::string& path) {
 // exists, for the directories in the environment variable; C looks in the
 // current directory first.
 APIRET SysSearchPath(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
-  if (argc < 2 || argc > 3 || !HasArg(argc, argv, 0) || !HasArg(argc, argv, 1))
+  if (argc < 2 || argc > 3 || !HasArg(argc, argv, 0) || !HasArg(argc, argv, 1) ||
+      !NameArg(argc, argv, 0) || !NameArg(argc, argv, 1))
     return kIncorrectCall;
   char option = OptionArg(argc, argv, 2, 'N');
   if (option != 'C' && option != 'N') return kIncorrectCall;

@@ -17,6 +17,7 @@
 #include "call.h"
 #include "family.h"
 #include "ini_text.h"
+#include "text.h"
 
 namespace rexxutil {
 
@@ -85,7 +86,9 @@ APIRET APIENTRY SysIni(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result)
   if (argc < 2 || argc > 4 || !HasArg(argc, argv, 1) || Arg(argc, argv, 1).empty())
     return kIncorrectCall;
   std::string path = HasArg(argc, argv, 0) && argv[0].strlength ? Arg(argc, argv, 0) : kDefaultFile;
-  std::string app = Arg(argc, argv, 1), key = Arg(argc, argv, 2), value = Arg(argc, argv, 3);
+  // Blanks around a name do not count, here as in the file.
+  std::string app = Trim(Arg(argc, argv, 1)), key = Trim(Arg(argc, argv, 2));
+  std::string value = Arg(argc, argv, 3);
   bool has_key = HasArg(argc, argv, 2), has_value = HasArg(argc, argv, 3);
   if (path.find('\0') != std::string::npos) return SetResult(result, kError);
 
@@ -114,7 +117,8 @@ APIRET APIENTRY SysIni(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result)
     ini.DeleteKey(app, key);
   } else {
     if (!Storable(app) || app.find(']') != std::string::npos || !Storable(key) ||
-        key.empty() || key.find('=') != std::string::npos || !Storable(value))
+        key.empty() || key.find('=') != std::string::npos || key[0] == ';' || key[0] == '[' ||
+        !Storable(value))
       return SetResult(result, kError);
     ini.Set(app, key, value);
   }

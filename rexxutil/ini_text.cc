@@ -24,7 +24,7 @@ bool Header(const std::string& line, std::string* name) {
 bool Entry(const std::string& line, std::string* key, std::string* value) {
   std::string text = Trim(line);
   size_t equals = text.find('=');
-  if (text.empty() || text[0] == ';' || text[0] == '#' || equals == std::string::npos ||
+  if (text.empty() || text[0] == ';' || equals == std::string::npos ||
       equals == 0)
     return false;
   *key = Trim(text.substr(0, equals));

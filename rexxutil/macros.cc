@@ -102,7 +102,7 @@ APIRET Answer(PRXSTRING result, int code) { return SetResult(result, std::to_str
 APIRET APIENTRY SysAddRexxMacro(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   Macro macro;
   if (argc < 2 || argc > 3 || !HasArg(argc, argv, 0) || Arg(argc, argv, 0).empty() ||
-      !HasArg(argc, argv, 1) || !ParseOrder(argc, argv, 2, &macro.order))
+      !HasArg(argc, argv, 1) || !NameArg(argc, argv, 1) || !ParseOrder(argc, argv, 2, &macro.order))
     return kIncorrectCall;
   if (!ReadFile(Arg(argc, argv, 1), &macro.source)) return Answer(result, RXMACRO_SOURCE_NOT_FOUND);
   Put(Upper(Arg(argc, argv, 0)), macro);
@@ -143,7 +143,7 @@ APIRET APIENTRY SysClearRexxMacroSpace(PCSZ, ULONG argc, PRXSTRING, PCSZ, PRXSTR
 // The file: the signature line, then for each macro a line
 // "NAME ORDER LENGTH" and LENGTH bytes of source, each followed by a newline.
 APIRET APIENTRY SysSaveRexxMacroSpace(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
-  if (argc != 1 || !HasArg(argc, argv, 0)) return kIncorrectCall;
+  if (argc != 1 || !HasArg(argc, argv, 0) || !NameArg(argc, argv, 0)) return kIncorrectCall;
   std::ofstream out(Arg(argc, argv, 0), std::ios::binary | std::ios::trunc);
   out << kSignature << '\n';
   for (const auto& [name, macro] : Space())
@@ -154,7 +154,7 @@ APIRET APIENTRY SysSaveRexxMacroSpace(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PR
 }
 
 APIRET APIENTRY SysLoadRexxMacroSpace(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
-  if (argc != 1 || !HasArg(argc, argv, 0)) return kIncorrectCall;
+  if (argc != 1 || !HasArg(argc, argv, 0) || !NameArg(argc, argv, 0)) return kIncorrectCall;
   std::string text;
   if (!ReadFile(Arg(argc, argv, 0), &text)) return Answer(result, RXMACRO_FILE_ERROR);
   std::istringstream in(text);

@@ -163,7 +163,7 @@ APIRET SysStemInsert(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
 // SysDumpVariables([file]): every variable as Name=NAME, Value="value", to
 // standard output or appended to |file|; -1 when the file cannot be opened.
 APIRET SysDumpVariables(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
-  if (argc > 1) return kIncorrectCall;
+  if (argc > 1 || !NameArg(argc, argv, 0)) return kIncorrectCall;
   std::FILE* out = stdout;
   if (HasArg(argc, argv, 0)) {
     out = std::fopen(Arg(argc, argv, 0).c_str(), "a");

@@ -70,15 +70,29 @@ class IniTest(PackedProgram):
         self.assertEqual(os.stat(os.path.join(self.dir, "keep.ini")).st_mode & 0o777, 0o640)
         self.assertEqual(sorted(os.listdir(self.dir)), ["keep.ini", "prog", "prog.rex"])
 
+    def test_blanks_around_names_given_do_not_count(self):
+        # As with the names in the file: written twice, the key is one line.
+        out = self.run_rexx(
+            "f = 'app.ini'\n"
+            "say '['SysIni(f, ' Window ', ' width ', '80')']'\n"
+            "say '['SysIni(f, 'Window ', 'width ', '132')']'\n"
+            "say SysIni(f, ' window', ' WIDTH') SysIni(f, 'Window', 'width')\n"
+            "call SysIni f, ' Window ', 'ALL:', 'keys'; say keys.0 keys.1\n"
+            "say '['SysIni(f, ' Window', ' width ', 'DELETE:')']' SysIni(f, 'Window', 'width')\n")
+        self.assertEqual(out, ["[]", "[]", "132 132", "1 WIDTH", "[] ERROR:"])
+        self.assertEqual(self.file("app.ini"), "[WINDOW]\n")
+
     def test_what_cannot_be_written_answers_error(self):
         os.mkdir(os.path.join(self.dir, "locked"), 0o500)
         out = self.run_rexx(
             "say SysIni('locked/a.ini', 'S', 'k', 'v')\n"
             "say SysIni('a.ini', 'S', 'k', 'two' || '0a'x || 'lines')\n"
             "say SysIni('a.ini', 'S', 'k=x', 'v') SysIni('a.ini', 'S]', 'k', 'v')\n"
+            "say SysIni('a.ini', 'S', ';k', 'v') SysIni('a.ini', 'S', '[k', ']')\n"
             "say SysIni('a.ini', 'S', 'k', 'v') SysIni('a.ini', 'S', 'k')\n")
         expected = "" if os.geteuid() == 0 else "ERROR:"  # root writes anywhere
-        self.assertEqual(out, [expected, "ERROR:", "ERROR: ERROR:", " v"])
+        self.assertEqual(out, [expected, "ERROR:", "ERROR: ERROR:", "ERROR: ERROR:", " v"])
+        self.assertEqual(self.file("a.ini"), "[S]\nK=v\n")
 
 
 class SemaphoreTest(PackedProgram):

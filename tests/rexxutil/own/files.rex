@@ -19,6 +19,25 @@ call Show "SysSearchPath('RXU_PATH', 'tree/alpha.txt')"
 call Show "SysSearchPath('RXU_PATH', 'inner.txt', 'c')"
 call Show "SysSearchPath('RXU_PATH', 'inner.txt', 'X')"
 call Show "SysSearchPath('RXU_PATH', 'inner.txt', 'C', 'x')"
+
+say '-- a file name holding a NUL byte is an incorrect call, never a shorter name'
+nul = '00'x
+call Show "SysFileDelete('tree/beta.rex' || nul || '.tmp')"
+call Show "SysRmDir('tree/empty' || nul || 'x')"
+call Show "SysMkDir('tree/new' || nul || 'x')"
+call Show "SysFileTree('tree/*' || nul, 'f.', 'O')"
+call Show "SysFileSearch('a', 'tree/alpha.txt' || nul, 'f.')"
+call Show "SysGetFileDateTime('tree/alpha.txt' || nul)"
+call Show "SysSetFileDateTime('tree/alpha.txt' || nul)"
+call Show "SysTempFileName('tree/t???' || nul)"
+call Show "SysSearchPath('PATH', 'sh' || nul)"
+call Show "SysDriveInfo('tree' || nul || 'x')"
+call Show "SysDumpVariables('tree/dump' || nul || 'x')"
+call Show "SysAddRexxMacro('m', 'tree/beta.rex' || nul || 'x')"
+call Show "SysSaveRexxMacroSpace('tree/m' || nul || 'x')"
+call Show "SysLoadRexxMacroSpace('tree/m' || nul || 'x')"
+call SysFileTree 'tree/*', 'f.', 'O'
+say 'left in tree:' f.0
 exit 0
 
 Show:

@@ -10,6 +10,8 @@ call lineout file, ''
 call lineout file, '[Sizes]'
 call lineout file, 'width=80'
 call lineout file, 'height=25'
+call lineout file, '#depth=8'
+call lineout file, ';colour=none'
 call lineout file
 say 'value' SysIni(file, 'Colours', 'fore') SysIni(file, 'Sizes', 'height')
 say 'any case' SysIni(file, 'COLOURS', 'FORE') SysIni(file, 'sizes', 'Width')
@@ -18,6 +20,8 @@ say 'missing section' SysIni(file, 'Fonts', 'fore')
 say 'missing file' SysIni('nosuch.ini', 'Colours', 'fore')
 say 'sections' '['SysIni(file, 'ALL:', 'apps')']' apps.0 apps.1 apps.2
 say 'keys' '['SysIni(file, 'Colours', 'ALL:', 'keys')']' keys.0 keys.1 keys.2
+say 'comment' SysIni(file, 'Sizes', '#depth') SysIni(file, 'Sizes', ';colour')
+say 'sizes' '['SysIni(file, 'Sizes', 'ALL:', 'keys')']' keys.0 keys.1 keys.2 keys.3
 say 'no stem' SysIni(file, 'ALL:')
 call Try "SysIni()"
 call Try "SysIni(file)"
