@@ -42,7 +42,10 @@ APIRET APIENTRY Handler(PRXSTRING command, PUSHORT flags, PRXSTRING rc_text) {
     rc = RunHostCommand(text, &runner, &queue);
   }
   *flags = rc == 0 ? RXSUBCOM_OK : rc < 0 ? RXSUBCOM_FAILURE : RXSUBCOM_ERROR;
-  SetCommandCode(rc);
+  // A failed command is described as the interpreter reads its text: with
+  // the queue redirection cut off (a leading "@" stays, as there).
+  SetCommandCode(rc, rc != 0 && Classify(text) == HostCommand::kShell
+                         ? PlanCommand(text).shell_text : "");
   char digits[16];
   int length = std::snprintf(digits, sizeof digits, "%d", rc);
   if (!rc_text->strptr || rc_text->strlength < sizeof digits) {

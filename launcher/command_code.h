@@ -7,10 +7,19 @@
 // trace as RC=1 or RC=2 and raise ERROR, never FAILURE. The launcher is
 // linked with --wrap for the interpreter's call of a registered handler,
 // and the wrapper puts in the code that the handler left here.
+//
+// The same wrapper cuts the command text, which the interpreter hands over
+// as its own copy and then shows as the condition's description, to what
+// the handler ran: the interpreter's SYSTEM environment shows
+// "ls | rxqueue" as "ls " there, without the queue redirection.
 #ifndef TEMPUS_LAUNCHER_COMMAND_CODE_H_
 #define TEMPUS_LAUNCHER_COMMAND_CODE_H_
 
-// Called by the handler before it returns.
-void SetCommandCode(int code);
+#include <string>
+
+// Called by the handler before it returns: |code| is the command's return
+// code; |description|, when it is not empty, what the command text is cut
+// to (a part of it, never longer).
+void SetCommandCode(int code, const std::string& description = "");
 
 #endif  // TEMPUS_LAUNCHER_COMMAND_CODE_H_

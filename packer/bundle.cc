@@ -13,7 +13,7 @@ std::string BaseName(const std::string& path) { return path.substr(path.rfind('/
 
 std::string Join(const std::vector<std::string>& names) {
   std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "'" : ", '") + name + "'";
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + InputName(name);
   return text;
 }
 
@@ -82,10 +82,11 @@ bool MakeBundle(const std::string& program, const std::vector<std::string>& modu
   for (const Input& input : inputs)
     if (input.calls_sourceline) (Stored(input, policy) ? calling : hidden).push_back(input.path);
   if (policy == SourcePolicy::kNever && !hidden.empty())
-    bundle->note = "warning: " + Join(hidden) +
-                   " calls SOURCELINE, but --without-source stores no source: "
+    bundle->note = "warning: " + Join(hidden) + (hidden.size() == 1 ? " calls" : " call") +
+                   " SOURCELINE, but --without-source stores no source: "
                    "SOURCELINE() will answer 0";
   else if (policy == SourcePolicy::kWhenNeeded && !calling.empty())
-    bundle->note = "storing the source of " + Join(calling) + ", which calls SOURCELINE";
+    bundle->note = "storing the source of " + Join(calling) +
+                   (calling.size() == 1 ? ", which calls" : ", which call") + " SOURCELINE";
   return true;
 }

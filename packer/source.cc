@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <vector>
 
 namespace {
 
@@ -14,7 +15,9 @@ bool SymbolChar(char c) {
 }  // namespace
 
 bool CallsSourceline(const std::string& source) {
-  std::string previous;  // the symbol before the current one
+  std::string previous;         // the symbol before the current one
+  bool interprets = false;      // an INTERPRET may run what a string holds
+  std::vector<std::string> strings;
   size_t i = 0, n = source.size();
   while (i < n) {
     char c = source[i];
@@ -33,16 +36,27 @@ bool CallsSourceline(const std::string& source) {
       }
       continue;
     }
-    if (c == '\'' || c == '"') {  // a doubled quote stays inside
+    if (c == '-' && i + 1 < n && source[i + 1] == '-') {  // a comment to the line's end
+      while (i < n && source[i] != '\n') ++i;
+      continue;
+    }
+    if (c == '\'' || c == '"') {  // a doubled quote stays inside, as one
+      std::string text;
       for (++i; i < n; ++i) {
-        if (source[i] != c) continue;
+        if (source[i] != c) {
+          text += source[i];
+          continue;
+        }
         if (i + 1 < n && source[i + 1] == c) {
+          text += c;
           ++i;
           continue;
         }
         break;
       }
       ++i;
+      if (text == "SOURCELINE" && i < n && source[i] == '(') return true;
+      strings.push_back(std::move(text));
       previous.clear();
       continue;
     }
@@ -53,11 +67,15 @@ bool CallsSourceline(const std::string& source) {
       if (strcasecmp(word.c_str(), "SOURCELINE") == 0 &&
           ((i < n && source[i] == '(') || strcasecmp(previous.c_str(), "CALL") == 0))
         return true;
+      if (strcasecmp(word.c_str(), "INTERPRET") == 0) interprets = true;
       previous = word;
       continue;
     }
     if (!std::isspace(static_cast<unsigned char>(c))) previous.clear();
     ++i;
   }
+  if (interprets)
+    for (const std::string& text : strings)
+      if (CallsSourceline(text)) return true;
   return false;
 }

@@ -4,9 +4,11 @@
 
 #include <string>
 
-// True when |source| calls the SOURCELINE built-in (as a function or with
-// CALL), outside comments and strings: such a program needs its source
-// stored beside its image.
+// True when |source| calls the SOURCELINE built-in (as a function, also
+// named by the string 'SOURCELINE', or with CALL), outside comments and
+// strings, or inside a string of a program that uses INTERPRET: such a
+// program needs its source stored beside its image. Comments are /* */,
+// nested, and -- to the end of the line, as the interpreter reads them.
 bool CallsSourceline(const std::string& source);
 
 #endif  // TEMPUS_PACKER_SOURCE_H_

@@ -17,6 +17,21 @@ TEST(SourceTest, FindsCallsOfSourceline) {
       {"sourceline = 3; say sourceline\n", false},
       {"say mysourceline(1) sourceline.1\n", false},
       {"", false},
+      // A line comment runs to the end of its line: a quote in it opens no string.
+      {"say 1 -- it's\nsay sourceline(1)\n", true},
+      {"say 3--2 sourceline()\n", false},
+      {"say 'a--b' sourceline(1)\n", true},
+      {"/* -- it's */ say sourceline()\n", true},
+      // A string right before "(" names the routine: only this spelling is the built-in.
+      {"say 'SOURCELINE'(1)\n", true},
+      {"say \"SOURCELINE\"()\n", true},
+      {"say 'sourceline'(1)\n", false},
+      {"say 'SOURCELINE' (1)\n", false},
+      // INTERPRET may run a call that only a string holds.
+      {"interpret 'say sourceline(2)'\n", true},
+      {"Interpret 'say' \"SourceLine(\" i ')'\n", true},
+      {"interpret 'n = sourceline (1)'\n", false},
+      {"x = 'interpret'; say 'sourceline(1)'\n", false},
   };
   for (const Case& c : cases) EXPECT_EQ(CallsSourceline(c.source), c.calls) << c.source;
 }

@@ -75,6 +75,26 @@ error:
   exit rc + 10
 """
 
+# The condition's description is the command without its queue redirection.
+REDIRECTED = r"""
+call on error name caught
+call on failure name caught
+'ls /no-such-dir 2>/dev/null | rxqueue'
+'ls /no-such-dir 2>/dev/null|RXQUEUE name /lifo'
+'ls /no-such-dir 2>/dev/null >FIFO'
+'ls /no-such-dir 2>/dev/null >LIFO'
+'LIFO> ls /no-such-dir 2>/dev/null'
+'FIFO> ls /no-such-dir 2>/dev/null >LIFO'
+'kill -9 $$ | rxqueue'
+x = 'ls /no-such-dir 2>/dev/null | rxqueue'
+do 2; x; end
+say x queued()
+exit
+caught:
+  say condition('C') rc '['condition('D')']'
+  return
+"""
+
 TRACED = r"""
 say 'before'
 'echo from the shell'
@@ -151,6 +171,11 @@ class SameAsReginaTest(unittest.TestCase):
         self.assertIn(b"ERROR no-such-command-here 127", out)
         self.assertIn(b"not found", err)
         self.assertEqual(status, 16)
+
+    def test_condition_description_of_a_redirected_command(self):
+        out, _, _ = self.check("redirected", REDIRECTED)
+        self.assertIn(b"ERROR 2 [ls /no-such-dir 2>/dev/null ]\n", out)
+        self.assertIn(b"ERROR 2 [ ls /no-such-dir 2>/dev/null]\n", out)
 
     def test_traced_commands(self):
         _, err, status = self.check("traced", TRACED)

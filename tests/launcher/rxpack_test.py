@@ -132,6 +132,11 @@ class RxpackTest(unittest.TestCase):
                                 capture_output=True, timeout=20)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         self.assertEqual(run([out]).stdout, b"from a pipe\n")
+        result = subprocess.run([RXPACK, "-", "-o", out], input=b"say sourceline(1)\n",
+                                capture_output=True, timeout=20)
+        self.assertEqual(result.stderr, b"rxpack: storing the source of standard input, "
+                                        b"which calls SOURCELINE\n")
+        self.assertEqual(run([out]).stdout, b"say sourceline(1)\n")
 
     def test_any_name_the_file_system_takes(self):
         for length in (1, 8, 14, 15, 250, 255):
