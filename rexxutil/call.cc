@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "numbers.h"
+
 namespace rexxutil {
 
 bool HasArg(ULONG argc, const RXSTRING* argv, ULONG i) {
@@ -28,8 +30,12 @@ bool WholeArg(ULONG argc, const RXSTRING* argv, ULONG i, long* value) {
   text = text.substr(first, last - first + 1);
   size_t digits = text[0] == '-' || text[0] == '+' ? 1 : 0;
   if (text.size() == digits || text.size() - digits > 18 ||
-      text.find_first_not_of("0123456789", digits) != std::string::npos)
-    return false;
+      text.find_first_not_of("0123456789", digits) != std::string::npos) {
+    // Another form of a whole number ("2.0", "1E3"), as arithmetic gives
+    // them, within what a double holds exactly.
+    constexpr long kExact = 1000000000000000L;
+    return ParseWhole(text, -kExact, kExact, value);
+  }
   *value = std::strtol(text.c_str(), nullptr, 10);
   return true;
 }

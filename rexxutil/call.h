@@ -26,7 +26,8 @@ std::string Arg(ULONG argc, const RXSTRING* argv, ULONG i);
 // file name: a name with one names no file, and is an incorrect call.
 bool NameArg(ULONG argc, const RXSTRING* argv, ULONG i);
 
-// Argument |i| as a whole number (blanks around it allowed), into |value|.
+// Argument |i| as a whole number (blanks around it allowed; "2.0" and
+// "1E3" are whole numbers too), into |value|.
 // False when it is present but not a whole number within the range of a
 // long; |value| keeps its default when the argument is omitted.
 bool WholeArg(ULONG argc, const RXSTRING* argv, ULONG i, long* value);

@@ -156,7 +156,9 @@ APIRET SysSetFileDateTime(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING resu
   if (argc < 1 || argc > 3 || !HasArg(argc, argv, 0) || !NameArg(argc, argv, 0))
     return kIncorrectCall;
   std::string file = Arg(argc, argv, 0);
-  bool has_date = HasArg(argc, argv, 1), has_time = HasArg(argc, argv, 2);
+  // An empty date or time is one not given, as regutil takes it.
+  bool has_date = HasArg(argc, argv, 1) && argv[1].strlength > 0;
+  bool has_time = HasArg(argc, argv, 2) && argv[2].strlength > 0;
   time_t now = std::time(nullptr);
   struct tm when;
   localtime_r(&now, &when);
@@ -210,7 +212,8 @@ APIRET SysSearchPath(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
     size_t end = path.find(':', start);
     if (end == std::string::npos) end = path.size();
     std::string candidate = path.substr(start, end - start) + "/" + file;
-    if (Exists(candidate)) return SetResult(result, candidate);
+    // An empty directory is none (not the root), as regutil has it.
+    if (end > start && Exists(candidate)) return SetResult(result, candidate);
     start = end + 1;
   }
   return SetResult(result, "");
@@ -229,25 +232,22 @@ APIRET SysDriveInfo(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   return SetResult(result, path + " " + free + " " + total + " " + path);
 }
 
-// Drives and volumes have no meaning here; these answer as regutil does.
-APIRET Fixed(ULONG argc, ULONG most, PRXSTRING result, const char* answer) {
-  if (argc > most) return kIncorrectCall;
-  return SetResult(result, answer);
+// Drives and volumes have no meaning here; these answer as regutil does,
+// to any arguments.
+APIRET SysFileSystemType(PCSZ, ULONG, PRXSTRING, PCSZ, PRXSTRING result) {
+  return SetResult(result, "UFS");
 }
-APIRET SysFileSystemType(PCSZ, ULONG argc, PRXSTRING, PCSZ, PRXSTRING result) {
-  return Fixed(argc, 1, result, "UFS");
+APIRET SysDriveMap(PCSZ, ULONG, PRXSTRING, PCSZ, PRXSTRING result) {
+  return SetResult(result, "not implemented");
 }
-APIRET SysDriveMap(PCSZ, ULONG argc, PRXSTRING, PCSZ, PRXSTRING result) {
-  return Fixed(argc, 2, result, "not implemented");
+APIRET SysVolumeLabel(PCSZ, ULONG, PRXSTRING, PCSZ, PRXSTRING result) {
+  return SetResult(result, "not implemented");
 }
-APIRET SysVolumeLabel(PCSZ, ULONG argc, PRXSTRING, PCSZ, PRXSTRING result) {
-  return Fixed(argc, 1, result, "not implemented");
+APIRET SysBootDrive(PCSZ, ULONG, PRXSTRING, PCSZ, PRXSTRING result) {
+  return SetResult(result, "/vmunix");
 }
-APIRET SysBootDrive(PCSZ, ULONG argc, PRXSTRING, PCSZ, PRXSTRING result) {
-  return Fixed(argc, ~0UL, result, "/vmunix");  // any arguments
-}
-APIRET SysSystemDirectory(PCSZ, ULONG argc, PRXSTRING, PCSZ, PRXSTRING result) {
-  return Fixed(argc, ~0UL, result, "/etc");
+APIRET SysSystemDirectory(PCSZ, ULONG, PRXSTRING, PCSZ, PRXSTRING result) {
+  return SetResult(result, "/etc");
 }
 
 }  // namespace

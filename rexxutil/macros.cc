@@ -24,6 +24,9 @@ namespace {
 struct Macro {
   std::string source;
   char order;  // 'B' searched before other functions, 'A' after
+  // Whether the macro space registered the name: a function registered
+  // under it before (the library's own, say) stays, and is what is called.
+  bool registered = false;
 };
 
 std::map<std::string, Macro>& Space() {
@@ -87,14 +90,18 @@ bool ParseOrder(ULONG argc, PRXSTRING argv, ULONG i, char* order) {
   return true;
 }
 
-void Put(const std::string& name, const Macro& macro) {
+void Put(const std::string& name, Macro macro) {
+  auto earlier = Space().find(name);
+  macro.registered = earlier != Space().end()
+                         ? earlier->second.registered
+                         : RexxRegisterFunctionExe(name.c_str(), RunMacro) == RXFUNC_OK;
   Space()[name] = macro;
-  RexxRegisterFunctionExe(name.c_str(), RunMacro);
 }
 
 void Drop(std::string name) {  // a copy: the entry that holds it goes
+  bool registered = Space()[name].registered;
   Space().erase(name);
-  RexxDeregisterFunction(name.c_str());
+  if (registered) RexxDeregisterFunction(name.c_str());
 }
 
 APIRET Answer(PRXSTRING result, int code) { return SetResult(result, std::to_string(code)); }

@@ -208,6 +208,18 @@ class MacroSpaceTest(PackedProgram):
         self.assertEqual(out, ["0 0", "B A []", "42", "hello there", "0 B 2", "0 0 []",
                                "0 B 8", "4", "0 2 6", "gone 43"])
 
+    def test_a_macro_leaves_a_function_of_its_name_alone(self):
+        # SysUtilVersion is registered already: the function answers, and
+        # dropping the macro, or clearing the space, keeps the function.
+        with open(os.path.join(self.dir, "m.rex"), "w") as f:
+            f.write("return 'macro'\n")
+        out = self.run_rexx(
+            "say SysAddRexxMacro('SysUtilVersion', 'm.rex') SysUtilVersion()\n"
+            "say SysDropRexxMacro('SysUtilVersion') RxFuncQuery('SysUtilVersion') SysUtilVersion()\n"
+            "say SysAddRexxMacro('SysFileSystemType', 'm.rex') SysClearRexxMacroSpace(),\n"
+            "  RxFuncQuery('SysFileSystemType') SysFileSystemType()\n")
+        self.assertEqual(out, ["0 3.6", "0 0 3.6", "0 0 0 UFS"])
+
 
 class NoTerminalTest(PackedProgram):
     def test_nothing_written_into_a_pipe_and_no_wait(self):

@@ -94,6 +94,10 @@ do w = 1 to words(times)
 end
 call Show "SysSetFileDateTime('tree/alpha.txt', '2011-01-02')"
 call Show "SysGetFileDateTime('tree/alpha.txt')"
+call Show "SysSetFileDateTime('tree/alpha.txt', '2011-01-03', '')"  /* empty: as if omitted */
+call Show "SysGetFileDateTime('tree/alpha.txt')"
+call Show "SysSetFileDateTime('tree/alpha.txt', '', '')"
+call Show "SysGetFileDateTime('tree/alpha.txt')"
 call Show "SysSetFileDateTime('nosuch', '2010-05-06', '01:00:00')"
 call Show "SysSetFileDateTime('tree/sub', '2012-03-04', '05:06:07')"
 call Tree 'tree/sub', 'L'
@@ -111,6 +115,10 @@ call Show "SysSearchPath('RXU_RELATIVE', 'inner.txt')"
 call Show "SysSearchPath('RXU_SLASH', 'inner.txt')"
 call Show "SysSearchPath('RXU_NOT_SET', 'inner.txt')"
 call Show "SysSearchPath('RXU_PATH', '/etc/passwd')"
+call value 'RXU_EMPTY', '', 'ENVIRONMENT'
+call value 'RXU_GAPS', ':/nonexistent::', 'ENVIRONMENT'
+call Show "SysSearchPath('RXU_EMPTY', 'etc')"
+call Show "SysSearchPath('RXU_GAPS', 'etc')"
 
 say '-- drives'
 parse value SysDriveInfo(here) with drive free total label
@@ -125,6 +133,9 @@ call Show "SysDriveMap()"
 call Show "SysDriveMap('C:', 'USED')"
 call Show "SysVolumeLabel()"
 call Show "SysVolumeLabel('C:')"
+call Show "SysFileSystemType('C:', 'x', 'y')"
+call Show "SysDriveMap('C:', 'USED', 'x')"
+call Show "SysVolumeLabel('C:', 'x')"
 call Show "SysBootDrive()"
 call Show "SysSystemDirectory()"
 

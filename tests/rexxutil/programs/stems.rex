@@ -31,6 +31,8 @@ do w = 1 to words(copies)
 end
 call Fill
 call Show "SysStemCopy('s.', 's.', 1, 2, 3, 'I')", 's.'
+call Fill; s.0 = '5.0'  /* a whole number, as 10 / 2 gives it */
+call Show "SysStemDelete('s.', 1)", 's.'
 
 say '-- SysStemDelete and SysStemInsert'
 edits = "SysStemDelete('s.',2) SysStemDelete('s.',2,2) SysStemDelete('s.',6)",
@@ -38,7 +40,9 @@ edits = "SysStemDelete('s.',2) SysStemDelete('s.',2,2) SysStemDelete('s.',6)",
   "SysStemDelete('s.',3,9) SysStemDelete('s.',-1)",
   "SysStemInsert('s.',2,'new') SysStemInsert('s.',5,'new') SysStemInsert('s.',6,'new')",
   "SysStemInsert('s.',1,'new') SysStemInsert('s.',0,'new') SysStemInsert('s.',7,'new')",
-  "SysStemInsert('s.',2,'') SysStemInsert('nosuch.',1,'x') SysStemDelete('nosuch.',1)"
+  "SysStemInsert('s.',2,'') SysStemInsert('nosuch.',1,'x') SysStemDelete('nosuch.',1)",
+  "SysStemInsert('s.','2.0','x') SysStemDelete('s.','1E0','2.') SysStemSort('s.','A','C','2.00','4')",
+  "SysStemCopy('s.','d.','2.0','1.0','2.0')"
 do w = 1 to words(edits)
   call Fill
   call Show word(edits, w), 's.'
