@@ -94,3 +94,8 @@ int RunHostCommand(const std::string& command, CommandRunner* runner, ProgramQue
 void RegisterCmdEnvironment() {
   RexxRegisterSubcomExe(kEnvironmentName, Handler, nullptr);
 }
+
+void RegisterCmdEnvironmentAgain() {
+  RexxDeregisterSubcom(kEnvironmentName, nullptr);
+  RegisterCmdEnvironment();
+}

@@ -26,4 +26,7 @@ int RunHostCommand(const std::string& command, CommandRunner* runner, ProgramQue
 // Registers the environment with the interpreter.
 void RegisterCmdEnvironment();
 
+// Registers it once more (modules.cc says why).
+void RegisterCmdEnvironmentAgain();
+
 #endif  // TEMPUS_LAUNCHER_CMD_ENVIRONMENT_H_

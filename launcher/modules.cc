@@ -128,6 +128,15 @@ APIRET StartImage(LONG argc, PRXSTRING argv, const std::string& name, const std:
     saved = caller_name ? *caller_name : nullptr;
     if (!Names(saved, running.back())) caller_name = nullptr;  // not the state we know
   }
+  // A start of the interpreter adds its own entry for the environment CMD
+  // and removes the first entry of that name when it ends; but it adds one
+  // only when the first entry is marked as served by a registered handler,
+  // and the entry that the outer start added is not. So a nested start
+  // would remove the caller's entry, and the caller's commands would then
+  // run as the interpreter's own CMD runs them (no shell, no queue, RC -9).
+  // Registering the handler again marks the first entry, so that the
+  // nested start adds, and removes, an entry of its own.
+  if (!running.empty()) RegisterCmdEnvironmentAgain();
   running.push_back(name);
   nesting += running.size() > 1;
   APIRET status = RexxStart(argc, argv, name.c_str(), instore, kEnvironmentName, call_type,

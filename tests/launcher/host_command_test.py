@@ -213,6 +213,14 @@ class DeviationsTest(unittest.TestCase):
                                  "exit\nfailure: say 'FAILURE'; return\n")
         self.assertEqual(result.stdout, b"FAILURE\nrc -1\n")
 
+    def test_unknown_function_runs_as_a_command_without_the_shell(self):
+        # regina runs it through the shell, and goes on with '' when the
+        # shell finds no such command.
+        result = self.run_packed("say 'echo'('$HOME  a')\nsay 'no-such-command-q'()\n")
+        self.assertEqual(result.stdout, b"$HOME a\n")
+        self.assertIn(b'Error 43.1: Could not find routine "no-such-command-q"', result.stderr)
+        self.assertEqual(result.returncode, 256 - 43)
+
     def test_address_cmd_takes_no_with(self):
         result = self.run_packed("address cmd 'echo shown' with output stem out.\n"
                                  "say symbol('out.0')\n")

@@ -22,6 +22,7 @@ CASES = [
     ("usage, with a name", "usage.rex", [], [], ["world"]),
     ("counting to SOURCELINE()", "count.rex", [], [], []),
     ("trace and runtime error", "failing.rex", ["TWICE.rex"], ["--with-source"], []),
+    ("host commands after a module call", "commands.rex", ["RUNS.rex"], ["--with-source"], []),
 ]
 
 
