@@ -81,6 +81,14 @@ APIRET ListInto(PRXSTRING result, const std::string& stem, const std::vector<std
   return SetResult(result, "");
 }
 
+// ALL: of a file or section that is not there: the error, with the stem
+// emptied, so that a loop over it (as written for regutil, which answers
+// "" here) runs no times.
+APIRET NothingInto(PRXSTRING result, const std::string& stem) {
+  SetVariable(StemName(stem) + "0", "0");
+  return SetResult(result, kError);
+}
+
 // SysIni([file], app, key, value), with the special words ALL: and DELETE:.
 APIRET APIENTRY SysIni(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (argc < 2 || argc > 4 || !HasArg(argc, argv, 1) || Arg(argc, argv, 1).empty())
@@ -97,13 +105,15 @@ APIRET APIENTRY SysIni(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result)
   IniText ini(exists ? text : "");
 
   if (Is(app, "ALL:")) {  // the sections into a stem
-    if (!has_key || has_value || !exists) return SetResult(result, kError);
+    if (!has_key || has_value) return SetResult(result, kError);
+    if (!exists) return NothingInto(result, key);
     return ListInto(result, key, ini.Sections());
   }
   if (!has_key) return SetResult(result, "");
   if (Is(key, "ALL:")) {  // the section's keys into a stem
     std::vector<std::string> keys;
-    if (!has_value || !ini.Keys(app, &keys)) return SetResult(result, kError);
+    if (!has_value) return SetResult(result, kError);
+    if (!ini.Keys(app, &keys)) return NothingInto(result, value);
     return ListInto(result, value, keys);
   }
   if (!has_value && !Is(key, "DELETE:")) {  // a query

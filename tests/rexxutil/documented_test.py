@@ -59,6 +59,16 @@ class IniTest(PackedProgram):
         self.assertEqual(self.file("app.ini"), "[WINDOW]\nWIDTH=132\n")
         self.assertEqual(self.file("win.ini"), "[DEFAULT]\nKEY=value\n")
 
+    def test_all_of_what_is_not_there_is_an_error_with_an_empty_stem(self):
+        # A loop over the stem, as written for regutil, runs no times.
+        out = self.run_rexx(
+            "keys.0 = 'x'; apps.0 = 'x'\n"
+            "say '['SysIni('none.ini', 'ALL:', 'apps')']' apps.0\n"
+            "call SysIni 'one.ini', 'Here', 'k', 'v'\n"
+            "say '['SysIni('one.ini', 'Gone', 'ALL:', 'keys')']' keys.0\n"
+            "do i = 1 to keys.0; say keys.i; end\n")
+        self.assertEqual(out, ["[ERROR:] 0", "[ERROR:] 0"])
+
     def test_a_change_keeps_the_rest_of_the_file(self):
         with open(os.path.join(self.dir, "keep.ini"), "w") as f:
             f.write("; comment\n[One]\nA = 1\n\n[Two]\nb=2\n")
