@@ -53,6 +53,12 @@ bool WriteExecutable(const std::string& path, const std::string& contents) {
   return ok;
 }
 
+bool ReplacesInput(const std::string& input, const std::string& output) {
+  struct stat in, out;
+  return input != "-" && stat(input.c_str(), &in) == 0 && lstat(output.c_str(), &out) == 0 &&
+         in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
 std::string OwnDirectory() {
   char buffer[4096];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);

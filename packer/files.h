@@ -10,6 +10,11 @@ bool ReadWholeFile(const std::string& path, std::string* contents);
 // place, so that |path| is either the old file or the complete new one.
 bool WriteExecutable(const std::string& path, const std::string& contents);
 
+// True when writing |output| would replace the file that |input| names
+// (the same file, by whatever path; a symbolic link as |output| is itself
+// replaced, so it replaces nothing it points to). "-" is no file.
+bool ReplacesInput(const std::string& input, const std::string& output);
+
 // The directory of the running program, with a trailing '/', or "".
 std::string OwnDirectory();
 

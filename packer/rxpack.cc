@@ -114,6 +114,13 @@ int Pack(const std::string& program, const std::vector<std::string>& modules,
   std::string stub, packed, error;
   Bundle bundle;
   if (!CheckOutput(output, &error)) Fail(1, "cannot write '" + output + "': " + error);
+  for (size_t i = 0; i <= modules.size(); ++i) {
+    const std::string& input = i == 0 ? program : modules[i - 1];
+    if (ReplacesInput(input, output))
+      Fail(1, "cannot write '" + output + "': it is " +
+                  (i == 0 ? "the program" : "the module") + " '" + input +
+                  "', which it would replace");
+  }
   if (!MakeBundle(program, modules, policy, &bundle, &error)) Fail(1, error);
   if (!ReadInput(launcher, &stub, &error))
     Fail(1, "cannot read launcher '" + launcher + "': " + error);

@@ -138,6 +138,37 @@ class RxpackTest(unittest.TestCase):
                                         b"which calls SOURCELINE\n")
         self.assertEqual(run([out]).stdout, b"say sourceline(1)\n")
 
+    def test_output_that_is_an_input_is_refused(self):
+        # As a compiler does: packing over the program or a module would
+        # lose its source. A symbolic link as OUTPUT is itself replaced,
+        # and so leaves its target alone.
+        source = b"say 'hello'\n"
+        program = self.write("hello", source.decode())
+        module = self.write("twice.rex", "return arg(1) * 2\n")
+        link = os.path.join(self.dir, "link")
+        os.symlink(program, link)
+        cases = [
+            ("the program", [program, "-o", program], program, b"the program"),
+            ("the program by another name", [program, "-o", os.path.join(self.dir, ".", "hello")],
+             program, b"the program"),
+            ("a module", [program, module, "-o", module], module, b"the module"),
+            ("the program through a link", [link, "-o", program], program, b"the program"),
+        ]
+        for name, args, kept, said in cases:
+            with self.subTest(name):
+                with open(kept, "rb") as f:
+                    before = f.read()
+                result = self.rxpack("--launcher", RXLAUNCH, *args)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(said, result.stderr)
+                with open(kept, "rb") as f:
+                    self.assertEqual(f.read(), before)
+        result = self.rxpack("--launcher", RXLAUNCH, program, "-o", link)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertFalse(os.path.islink(link))
+        with open(program, "rb") as f:
+            self.assertEqual(f.read(), source)
+
     def test_any_name_the_file_system_takes(self):
         for length in (1, 8, 14, 15, 250, 255):
             with self.subTest(length=length):
