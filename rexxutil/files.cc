@@ -100,7 +100,9 @@ APIRET SysTempFileName(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result)
     return kIncorrectCall;
   std::string pattern = Arg(argc, argv, 0);
   std::string filter = HasArg(argc, argv, 1) ? Arg(argc, argv, 1) : "?";
-  static std::minstd_rand random(static_cast<unsigned>(std::time(nullptr) ^ getpid()));
+  // Seeded from the system's random source: a name in a shared directory
+  // that another user could guess is one they could take first.
+  static std::mt19937 random(std::random_device{}());
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string name = pattern;
     if (!filter.empty())
