@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,15 +25,6 @@ const char kError[] = "ERROR:";
 const char kDefaultFile[] = "win.ini";
 
 bool Is(const std::string& text, const char* word) { return strcasecmp(text.c_str(), word) == 0; }
-
-bool Load(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  *text = all.str();
-  return !in.bad();
-}
 
 bool WriteAll(int fd, const std::string& text) {
   const char* next = text.data();
@@ -101,7 +90,7 @@ APIRET APIENTRY SysIni(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result)
   if (path.find('\0') != std::string::npos) return SetResult(result, kError);
 
   std::string text;
-  bool exists = Load(path, &text);
+  bool exists = ReadWholeFile(path, &text);
   IniText ini(exists ? text : "");
 
   if (Is(app, "ALL:")) {  // the sections into a stem

@@ -72,15 +72,6 @@ APIRET APIENTRY RunMacro(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING 
   return set;
 }
 
-bool ReadFile(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  *text = all.str();
-  return !in.bad();
-}
-
 // "B" (or omitted) or "A", in any case; false for anything else.
 bool ParseOrder(ULONG argc, PRXSTRING argv, ULONG i, char* order) {
   std::string text = Upper(Arg(argc, argv, i));
@@ -111,7 +102,7 @@ APIRET APIENTRY SysAddRexxMacro(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRIN
   if (argc < 2 || argc > 3 || !HasArg(argc, argv, 0) || Arg(argc, argv, 0).empty() ||
       !HasArg(argc, argv, 1) || !NameArg(argc, argv, 1) || !ParseOrder(argc, argv, 2, &macro.order))
     return kIncorrectCall;
-  if (!ReadFile(Arg(argc, argv, 1), &macro.source)) return Answer(result, RXMACRO_SOURCE_NOT_FOUND);
+  if (!ReadWholeFile(Arg(argc, argv, 1), &macro.source)) return Answer(result, RXMACRO_SOURCE_NOT_FOUND);
   Put(Upper(Arg(argc, argv, 0)), macro);
   return Answer(result, RXMACRO_OK);
 }
@@ -163,7 +154,7 @@ APIRET APIENTRY SysSaveRexxMacroSpace(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PR
 APIRET APIENTRY SysLoadRexxMacroSpace(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (argc != 1 || !HasArg(argc, argv, 0) || !NameArg(argc, argv, 0)) return kIncorrectCall;
   std::string text;
-  if (!ReadFile(Arg(argc, argv, 0), &text)) return Answer(result, RXMACRO_FILE_ERROR);
+  if (!ReadWholeFile(Arg(argc, argv, 0), &text)) return Answer(result, RXMACRO_FILE_ERROR);
   std::istringstream in(text);
   std::string line;
   if (!std::getline(in, line) || line != kSignature) return Answer(result, RXMACRO_SIGNATURE_ERROR);
