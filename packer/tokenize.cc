@@ -33,8 +33,10 @@ int Tokenize(const std::string& source, const std::string& program_name, std::st
   NulPlaceholders nul;
   TokenizerRun runs[2];
   if (!ReplaceNuls(source, &runs[0].source, &runs[1].source, &nul)) {
-    *failure = "it holds a NUL byte and every control character that could stand in for it "
-               "while it is tokenized";
+    *failure = source.compare(0, 4, "\177ELF") == 0
+                   ? "it is an executable (ELF) file, not a REXX program"
+                   : "it holds a NUL byte and every control character that could stand in for "
+                     "it while it is tokenized";
     return kTokenizeFailed;
   }
   for (TokenizerRun& run : runs)

@@ -91,6 +91,13 @@ class AsReginaTakesItTest(unittest.TestCase):
                     ran = run([out])
                     self.assertEqual((ran.stdout, ran.returncode), runs, ran.stderr)
 
+    def test_an_executable_is_not_a_program(self):
+        out = os.path.join(self.dir, "out")
+        result = run([RXPACK, RXLAUNCH, "-o", out])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"is an executable (ELF) file, not a REXX program", result.stderr)
+        self.assertFalse(os.path.exists(out))
+
     def test_nul_in_a_string_is_kept(self):
         # The packed program holds the whole literal; regina's own run of the
         # file ends the literal's value at the NUL.
