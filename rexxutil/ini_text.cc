@@ -35,7 +35,14 @@ bool Entry(const std::string& line, std::string* key, std::string* value) {
 }  // namespace
 
 IniText::IniText(const std::string& text) {
+  // A byte-order mark, as editors on other systems write one, is kept
+  // but is not part of the first line.
+  static const char kByteOrderMark[] = "\xEF\xBB\xBF";
   size_t start = 0;
+  if (text.compare(0, 3, kByteOrderMark) == 0) {
+    byte_order_mark_ = kByteOrderMark;
+    start = 3;
+  }
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
@@ -47,7 +54,7 @@ IniText::IniText(const std::string& text) {
 }
 
 std::string IniText::text() const {
-  std::string all;
+  std::string all = byte_order_mark_;
   for (const std::string& line : lines_) all += line + "\n";
   return all;
 }

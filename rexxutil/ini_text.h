@@ -31,6 +31,7 @@ class IniText {
   // The line of |key| in [begin, end), or end.
   size_t FindKey(size_t begin, size_t end, const std::string& key) const;
 
+  std::string byte_order_mark_;  // the file's, or ""
   std::vector<std::string> lines_;
 };
 

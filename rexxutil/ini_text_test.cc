@@ -53,6 +53,16 @@ TEST(IniTextTest, ChangesKeepTheRestOfTheFile) {
   EXPECT_EQ(ini.text(), "; settings\n[Sizes]\n[FONTS]\nFACE=mono\n");
 }
 
+TEST(IniTextTest, AByteOrderMarkIsKeptOutOfTheFirstLine) {
+  IniText ini("\xEF\xBB\xBF[Main]\nkey=1\n");
+  std::string value;
+  EXPECT_TRUE(ini.Get("main", "key", &value));
+  EXPECT_EQ(value, "1");
+  EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"Main"}));
+  ini.Set("Main", "key", "2");
+  EXPECT_EQ(ini.text(), "\xEF\xBB\xBF[Main]\nkey=2\n");
+}
+
 TEST(IniTextTest, EmptyText) {
   IniText ini("");
   EXPECT_TRUE(ini.Sections().empty());
