@@ -10,24 +10,6 @@
 #include "inputs.h"
 #include "signals.h"
 
-bool ReadWholeFile(const std::string& path, std::string* contents) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  struct stat st;
-  bool ok = fstat(fileno(file), &st) == 0;
-  if (ok && !S_ISREG(st.st_mode)) {
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ok = false;
-  }
-  contents->clear();
-  char buffer[65536];
-  size_t n;
-  while (ok && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) contents->append(buffer, n);
-  ok = ok && !std::ferror(file);
-  std::fclose(file);
-  return ok;
-}
-
 bool WriteExecutable(const std::string& path, const std::string& contents) {
   std::string temporary = TemporaryTemplate(path);
   int fd = MakeTemporary(&temporary);

@@ -1,10 +1,8 @@
-// Whole-file reading and writing for the packer.
+// Writing the packed file, and where rxpack itself lives.
 #ifndef TEMPUS_PACKER_FILES_H_
 #define TEMPUS_PACKER_FILES_H_
 
 #include <string>
-
-bool ReadWholeFile(const std::string& path, std::string* contents);
 
 // Writes |contents| to a temporary file beside |path| and renames it into
 // place, so that |path| is either the old file or the complete new one.
