@@ -74,3 +74,14 @@ def compare(rows, runs):
             f"| {wall['median'] * 1e3:.3f} | {wall['median'] / walls[0]['median']:.2f} "
             f"| {wall['min'] * 1e3:.3f} | {wall['min'] / walls[0]['min']:.2f} |")
     return lines, counts, walls
+
+
+def against_baseline(baseline, candidate, runs):
+    """Measures (label, argv) |candidate| between two runs of |baseline|, so
+    that a change of the machine's load during the run falls on both sides.
+    Returns the table lines, the candidate's median wall time over the mean
+    of the baseline's two, and its instructions over the baseline's."""
+    again = (baseline[0] + ", again", baseline[1])
+    lines, counts, walls = compare([baseline, candidate, again], runs)
+    ratio = walls[1]["median"] / ((walls[0]["median"] + walls[2]["median"]) / 2)
+    return lines, ratio, counts[1] / counts[0]

@@ -20,7 +20,7 @@ import shutil
 import subprocess
 import sys
 
-from measure import ENV, Failure, compare, instructions
+from measure import ENV, Failure, against_baseline, instructions
 
 CALLS = 40
 RUNS = 300
@@ -75,18 +75,14 @@ def main():
     eight = rxpack(build, os.path.join(out, "eight"), start, *modules)
     for program in (alone, eight):
         ran_ok([program])
-    # The program alone runs before and after, so that a change of the
-    # machine's load during the run falls on both sides.
-    lines, counts, walls = compare([("packed alone", [alone]),
-                                    ("packed with eight unused modules", [eight]),
-                                    ("packed alone, again", [alone])], RUNS)
-    ratio = walls[1]["median"] / ((walls[0]["median"] + walls[2]["median"]) / 2)
+    lines, ratio, instruction_ratio = against_baseline(
+        ("packed alone", [alone]), ("packed with eight unused modules", [eight]), RUNS)
     print("### Unused modules at start\n")
     print("\n".join(lines))
     print(f"\nEight unused modules of {sum(1 for _ in open(tempus))} lines: "
           f"{ratio:.2f} times the median wall time of the program alone (the mean of its two "
           f"rows), "
-          f"{counts[1] / counts[0]:.3f} times its instructions. Target, within 1.1: "
+          f"{instruction_ratio:.3f} times its instructions. Target, within 1.1: "
           f"**{'met' if ratio <= 1.1 else 'not met'}**.\n")
 
     main_rex = write(os.path.join(out, "calls.rex"), MAIN)

@@ -19,7 +19,7 @@ import shutil
 import subprocess
 import sys
 
-from measure import ENV, Failure, compare
+from measure import ENV, Failure, against_baseline
 
 RUNS = 300
 TARGET = 1.15
@@ -50,14 +50,13 @@ def main():
     os.makedirs(out)
     empty = packed(build, out, "empty", "exit\n")
     loading = packed(build, out, "loading", LOADING)
-    lines, counts, walls = compare([("packed empty program", [empty]),
-                                    ("packed program: SysLoadFuncs, then exit", [loading]),
-                                    ("packed empty program, again", [empty])], RUNS)
-    ratio = walls[1]["median"] / ((walls[0]["median"] + walls[2]["median"]) / 2)
+    lines, ratio, instruction_ratio = against_baseline(
+        ("packed empty program", [empty]), ("packed program: SysLoadFuncs, then exit", [loading]),
+        RUNS)
     print("### (g) Loading RexxUtil\n")
     print("\n".join(lines))
     print(f"\n`SysLoadFuncs` then `exit`: {ratio:.2f} times the median wall time of the empty "
-          f"program (the mean of its two rows), {counts[1] / counts[0]:.3f} times its "
+          f"program (the mean of its two rows), {instruction_ratio:.3f} times its "
           f"instructions. Target, within {TARGET}: "
           f"**{'met' if ratio <= TARGET else 'not met'}**.\n")
 
