@@ -3,22 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "block_format.h"
+#include "fake_packed_file.h"
 #include "image_reader.h"
 
 namespace {
 
-const std::string kImage = "tokenized program";
-
-// Laid out as PackExecutable lays it out: leading bytes, the descriptor
-// at 64, then the block.
-std::string PackedBytes() {
-  std::string file(64, 'x');
-  block::PutU32(reinterpret_cast<unsigned char*>(&file[block::kHeaderField]), 64);
-  file += block::EncodeDescriptor(block::Checksum(kImage.data(), kImage.size()),
-                                  64 + block::kDescriptorSize, kImage.size());
-  file.append(reinterpret_cast<const char*>(block::kTag), block::kTagSize);
-  return file + kImage;
-}
+const std::string& kImage = kFakeImage;
 
 const std::vector<Part> kParts = {
     {PartKind::kProgram, "main.rex", "say twice(2)\n"},
@@ -36,7 +26,7 @@ struct File {
 };
 
 std::string WithParts() {
-  std::string packed = PackedBytes(), error;
+  std::string packed = FakePackedFile(), error;
   EXPECT_TRUE(AddParts(kParts, &packed, &error)) << error;
   return packed;
 }
@@ -51,9 +41,9 @@ PartsStatus Entries(const std::string& bytes, std::vector<PartEntry>* entries) {
 }  // namespace
 
 TEST(PartsTest, NoPartsLeaveTheFileAsItWas) {
-  std::string packed = PackedBytes(), error;
+  std::string packed = FakePackedFile(), error;
   ASSERT_TRUE(AddParts({}, &packed, &error));
-  EXPECT_EQ(packed, PackedBytes());
+  EXPECT_EQ(packed, FakePackedFile());
   std::vector<PartEntry> entries;
   EXPECT_EQ(Entries(packed, &entries), PartsStatus::kOk);
   EXPECT_TRUE(entries.empty());
@@ -61,7 +51,7 @@ TEST(PartsTest, NoPartsLeaveTheFileAsItWas) {
 
 TEST(PartsTest, PartsFollowTheBlockAndReadBack) {
   std::string packed = WithParts();
-  std::string plain = PackedBytes();  // only the descriptor's table field differs
+  std::string plain = FakePackedFile();  // only the descriptor's table field differs
   EXPECT_EQ(packed.compare(0, 64 + 12, plain, 0, 64 + 12), 0);
   EXPECT_EQ(packed.compare(64 + 24, plain.size() - 88, plain, 64 + 24, plain.size() - 88), 0);
   File f(packed);
@@ -71,7 +61,7 @@ TEST(PartsTest, PartsFollowTheBlockAndReadBack) {
 
   Descriptor d;
   ASSERT_TRUE(ReadDescriptor(f.file, &d));
-  EXPECT_EQ(d.table_offset, PackedBytes().size());
+  EXPECT_EQ(d.table_offset, FakePackedFile().size());
   std::vector<PartEntry> entries;
   ASSERT_EQ(ReadPartTable(f.file, d, &entries), PartsStatus::kOk);
   ASSERT_EQ(entries.size(), kParts.size());
