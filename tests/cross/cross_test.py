@@ -1,6 +1,7 @@
 """The same programs packed for amd64, arm64 and ppc64el: the arm64 and
 ppc64el files run under qemu-user and do what the amd64 file does; the
 shipped driver matches its golden files on every target."""
+import ctypes
 import os
 import shutil
 import struct
@@ -45,6 +46,14 @@ VARIED_ENV = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TZ": "Asia/Kathmand
               "HOME": "/nonexistent", "BIG": "x" * 100000,
               "LD_PRELOAD": "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
               "FAKETIME": "@1999-12-31 23:59:58"}
+
+
+def no_address_randomisation_and_umask_077():
+    # What setarch -R does, in the child itself: a setarch process between
+    # would carry the clock library too, which leaves its shared memory
+    # behind when it execs.
+    ctypes.CDLL(None, use_errno=True).personality(0x0040000)  # ADDR_NO_RANDOMIZE
+    os.umask(0o077)
 
 
 def stored(path):
@@ -188,10 +197,10 @@ class CrossTest(unittest.TestCase):
                     copies = [shutil.copy(os.path.join(SOURCE, m), deeper) for m in modules]
                     again = os.path.join(elsewhere, target + "-" + name)
                     made = subprocess.run(
-                        ["setarch", "-R", RXPACK, "--target", target,
+                        [RXPACK, "--target", target,
                          os.path.relpath(program, cwd), *copies, "-o", again],
                         cwd=cwd, env=VARIED_ENV, capture_output=True, text=True,
-                        preexec_fn=lambda: os.umask(0o077))
+                        preexec_fn=no_address_randomisation_and_umask_077)
                     self.assertEqual(made.returncode, 0, made.stderr)
                     with open(packed, "rb") as a, open(again, "rb") as b:
                         self.assertTrue(a.read() == b.read(), "%s differs from %s" % (again, packed))
