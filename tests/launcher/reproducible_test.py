@@ -124,7 +124,9 @@ class ReproducibleTest(unittest.TestCase):
              ".", "out/*"],
             cwd=tree, capture_output=True, timeout=300, stdin=subprocess.DEVNULL)
         log = (result.stdout + result.stderr).decode(errors="replace")
-        self.assertEqual(result.returncode, 0, log[-3000:])
+        # The build's own complaints come long before the end of the log.
+        said = "\n".join(line for line in log.splitlines() if line.startswith(("rxpack:", "faketime")))
+        self.assertEqual(result.returncode, 0, said + "\n...\n" + log[-1500:])
         self.assertIn("Reproduction successful", log)
         for name in PROGRAMS:
             self.assertIn("out/" + name, log)
