@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "source.h"
+
 namespace {
 
 // Control characters that the interpreter treats as it treats NUL.
@@ -57,28 +59,15 @@ bool HasNoClauses(const std::string& s) {
     i = s.find('\n');
     if (i == std::string::npos) return true;
   }
+  bool closed = true;
   while (i < n) {
     char c = s[i];
     if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ';' ||
         c == ',' || (c == kEndOfFile && i + 1 == n && (i == 0 || s[i - 1] == '\n'))) {
       ++i;
-    } else if (s.compare(i, 2, "/*") == 0) {
-      int depth = 0;
-      do {
-        if (i + 1 >= n) return false;  // unclosed: the tokenizer says so
-        if (s[i] == '/' && s[i + 1] == '*') {
-          ++depth;
-          i += 2;
-        } else if (s[i] == '*' && s[i + 1] == '/') {
-          --depth;
-          i += 2;
-        } else {
-          ++i;
-        }
-      } while (depth > 0);
-    } else if (s.compare(i, 2, "--") == 0) {
-      i = s.find('\n', i);
-      if (i == std::string::npos) return true;
+    } else if (size_t past = SkipComment(s, i, &closed); past != i) {
+      if (!closed) return false;  // the tokenizer says so
+      i = past;
     } else {
       return false;
     }

@@ -14,6 +14,31 @@ bool SymbolChar(char c) {
 
 }  // namespace
 
+size_t SkipComment(const std::string& source, size_t at, bool* closed) {
+  if (closed) *closed = true;
+  size_t i = at, n = source.size();
+  if (source.compare(i, 2, "--") == 0) {
+    size_t end = source.find('\n', i);
+    return end == std::string::npos ? n : end;
+  }
+  if (source.compare(i, 2, "/*") != 0) return at;
+  for (int depth = 0;;) {  // comments nest
+    if (i + 1 >= n) {
+      if (closed) *closed = false;
+      return n;
+    }
+    if (source.compare(i, 2, "/*") == 0) {
+      ++depth;
+      i += 2;
+    } else if (source.compare(i, 2, "*/") == 0) {
+      i += 2;
+      if (--depth == 0) return i;
+    } else {
+      ++i;
+    }
+  }
+}
+
 bool CallsSourceline(const std::string& source) {
   std::string previous;         // the symbol before the current one
   bool interprets = false;      // an INTERPRET may run what a string holds
@@ -21,23 +46,8 @@ bool CallsSourceline(const std::string& source) {
   size_t i = 0, n = source.size();
   while (i < n) {
     char c = source[i];
-    if (c == '/' && i + 1 < n && source[i + 1] == '*') {  // comments nest
-      int depth = 0;
-      while (i < n) {
-        if (source.compare(i, 2, "/*") == 0) {
-          ++depth;
-          i += 2;
-        } else if (source.compare(i, 2, "*/") == 0) {
-          i += 2;
-          if (--depth == 0) break;
-        } else {
-          ++i;
-        }
-      }
-      continue;
-    }
-    if (c == '-' && i + 1 < n && source[i + 1] == '-') {  // a comment to the line's end
-      while (i < n && source[i] != '\n') ++i;
+    if (size_t past = SkipComment(source, i); past != i) {
+      i = past;
       continue;
     }
     if (c == '\'' || c == '"') {  // a doubled quote stays inside, as one

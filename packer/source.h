@@ -11,4 +11,9 @@
 // nested, and -- to the end of the line, as the interpreter reads them.
 bool CallsSourceline(const std::string& source);
 
+// When a comment starts at |at|, the index just past it (a -- comment ends
+// before its line end); |at| otherwise. A /* comment that is never closed
+// runs to the end of |source|, and |*closed| is then false.
+size_t SkipComment(const std::string& source, size_t at, bool* closed = nullptr);
+
 #endif  // TEMPUS_PACKER_SOURCE_H_
