@@ -104,6 +104,63 @@ class IniTest(PackedProgram):
         self.assertEqual(out, [expected, "ERROR:", "ERROR: ERROR:", "ERROR: ERROR:", " v"])
         self.assertEqual(self.file("a.ini"), "[S]\nK=v\n")
 
+    def test_the_name_stays_what_it_is(self):
+        # A link stays a link and its target is the file written, made when
+        # missing; a file keeps its mode; a file with a second hard link
+        # gets its own copy, the other name keeping the old text.
+        d = self.dir
+        os.mkdir(os.path.join(d, "real"))
+        os.symlink("real/linked.ini", os.path.join(d, "link.ini"))
+        with open(os.path.join(d, "shared.ini"), "w") as f:
+            f.write("[S]\nK=old\n")
+        os.link(os.path.join(d, "shared.ini"), os.path.join(d, "other.ini"))
+        os.chmod(os.path.join(d, "shared.ini"), 0o604)
+        owner = (65534, 65534) if os.geteuid() == 0 else (os.getuid(), os.getgid())
+        os.chown(os.path.join(d, "shared.ini"), *owner)
+        out = self.run_rexx("say '['SysIni('link.ini', 'S', 'k', 'one')']'\n"
+                            "say '['SysIni('link.ini', 'S', 'k', 'two')']' SysIni('link.ini', 'S', 'k')\n"
+                            "say '['SysIni('shared.ini', 'S', 'k', 'new')']'\n")
+        self.assertEqual(out, ["[]", "[] two", "[]"])
+        self.assertTrue(os.path.islink(os.path.join(d, "link.ini")))
+        self.assertEqual(self.file("real/linked.ini"), "[S]\nK=two\n")
+        self.assertEqual(self.file("shared.ini"), "[S]\nK=new\n")
+        self.assertEqual(self.file("other.ini"), "[S]\nK=old\n")
+        status = os.stat(os.path.join(d, "shared.ini"))
+        self.assertEqual((status.st_mode & 0o777, status.st_uid, status.st_gid), (0o604,) + owner)
+        self.assertEqual(sorted(os.listdir(d)), ["link.ini", "other.ini", "prog", "prog.rex",
+                                                 "real", "shared.ini"])
+        self.assertEqual(os.listdir(os.path.join(d, "real")), ["linked.ini"])
+
+    def test_a_read_only_file_is_refused(self):
+        # Run as another user when root, for whom nothing is read-only.
+        d = self.dir
+        os.chmod(d, 0o777)
+        for name, mode in (("ro.ini", 0o444), ("rw.ini", 0o666)):
+            with open(os.path.join(d, name), "w") as f:
+                f.write("[S]\nK=1\n")
+            os.chmod(os.path.join(d, name), mode)
+        exe = pack(LOAD + "say SysIni('ro.ini', 'S', 'K', '2') SysIni('ro.ini', 'S', 'K')\n"
+                   "say SysIni('ro.ini', 'S', 'DELETE:') SysIni('ro.ini', 'S', 'K')\n"
+                   "say '['SysIni('rw.ini', 'S', 'K', '3')']'\n", d)
+        argv = [exe]
+        if os.geteuid() == 0:
+            argv = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", exe]
+        proc = subprocess.run(argv, cwd=d, capture_output=True, timeout=20)
+        self.assertEqual((proc.stdout, proc.stderr), (b"ERROR: 1\nERROR: 1\n[]\n", b""))
+        self.assertEqual(self.file("ro.ini"), "[S]\nK=1\n")
+        self.assertEqual(self.file("rw.ini"), "[S]\nK=3\n")
+
+    def test_a_working_copy_left_by_a_kill_is_taken_over(self):
+        # As a writer killed between writing its copy and renaming it leaves it.
+        with open(os.path.join(self.dir, "k.ini.sysini-new"), "w") as f:
+            f.write("[HALF]\n")
+        with open(os.path.join(self.dir, "k.ini"), "w") as f:
+            f.write("[S]\nA=1\n")
+        out = self.run_rexx("say '['SysIni('k.ini', 'S', 'b', '2')']'\n")
+        self.assertEqual(out, ["[]"])
+        self.assertEqual(self.file("k.ini"), "[S]\nA=1\nB=2\n")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["k.ini", "prog", "prog.rex"])
+
 
 class SemaphoreTest(PackedProgram):
     def test_event_posted_then_waited_on(self):
