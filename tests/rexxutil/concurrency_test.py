@@ -75,5 +75,35 @@ end
                          ["reader", "reader.rex", "shared.ini", "writer", "writer.rex"])
 
 
+class MutexTest(Scratch):
+    # Each turn opens the name afresh and closes it, so that the name's last
+    # user often closes it while another opens it. A second program inside
+    # finds the directory there.
+    PROGRAM = LOAD + """parse arg name turns
+do turns
+  m = SysCreateMutexSem(name)
+  rc = SysRequestMutexSem(m, 20000)
+  if rc \= 0 then say 'request' rc
+  else do
+    if SysMkDir('inside') \\= 0 then say 'two inside'
+    call SysSleep 0.002
+    call SysRmDir 'inside'
+    call SysReleaseMutexSem m
+  end
+  call SysCloseMutexSem m
+  call SysSleep random(0, 3) / 1000
+end
+"""
+
+    def test_one_owner_at_a_time_while_the_name_comes_and_goes(self):
+        name = "tempus-test-load-%d" % os.getpid()
+        exe = pack(self.PROGRAM, self.dir)
+        argvs = [[exe, name, "100"]] * 16
+        self.assertEqual(run_all(argvs, self.dir, timeout=120), [(0, b"", b"")] * len(argvs))
+        if os.path.isdir("/dev/shm"):  # the last to close removed the name
+            hex_name = name.upper().encode().hex()
+            self.assertEqual([n for n in os.listdir("/dev/shm") if n.endswith(hex_name)], [])
+
+
 if __name__ == "__main__":
     unittest.main()
