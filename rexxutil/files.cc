@@ -25,6 +25,7 @@ std::string SystemError(int error) {
   switch (error) {
     case ENOENT: return "2";         // file not found
     case ENOTDIR: return "3";        // path not found
+    case EPERM:                      // not allowed, as for another user's file
     case EEXIST: return "5";         // access denied
     case EBUSY: return "16";         // the current directory
     case EINVAL: return "87";        // invalid parameter

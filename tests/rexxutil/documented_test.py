@@ -162,6 +162,29 @@ class IniTest(PackedProgram):
         self.assertEqual(sorted(os.listdir(self.dir)), ["k.ini", "prog", "prog.rex"])
 
 
+@unittest.skipUnless(os.geteuid() == 0, "needs root, to run as another user")
+class NotAllowedTest(PackedProgram):
+    def test_refused_as_another_user_answers_as_regutil(self):
+        # EPERM: removing another user's file from a sticky directory, and
+        # setting the time of a file one does not own. EACCES stays 1.
+        d = self.dir
+        os.chmod(d, 0o1777)
+        os.mkdir(os.path.join(d, "closed"), 0o755)
+        for name in ("theirs", "closed/f"):
+            open(os.path.join(d, name), "w").close()
+        body = ("say SysFileDelete('theirs') SysSetFileDateTime('theirs', '2020-01-01'),\n"
+                "  SysSetFileDateTime('theirs') SysFileDelete('closed/f') SysMkDir('closed/d')\n")
+        exe = pack(LOAD + body, d)
+        with open(os.path.join(d, "under_regina.rex"), "w") as f:
+            f.write(LOAD + body)
+        nobody = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+        packed = subprocess.run(nobody + [exe], cwd=d, capture_output=True, timeout=20)
+        regina = subprocess.run(nobody + ["regina", "./under_regina.rex"], cwd=d,
+                                capture_output=True, timeout=20)
+        self.assertEqual(packed.stdout, b"5 5 5 1 1\n")
+        self.assertEqual((packed.stdout, packed.stderr), (regina.stdout, regina.stderr))
+
+
 class SemaphoreTest(PackedProgram):
     def test_event_posted_then_waited_on(self):
         out = self.run_rexx(
