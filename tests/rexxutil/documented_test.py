@@ -298,6 +298,18 @@ class MacroSpaceTest(PackedProgram):
         self.assertEqual(out, ["0 0", "B A []", "42", "hello there", "0 B 2", "0 0 []",
                                "0 B 8", "4", "0 2 6", "gone 43"])
 
+    def test_a_name_with_blanks_is_saved_and_loaded_and_a_directory_is_no_file(self):
+        with open(os.path.join(self.dir, "m.rex"), "w") as f:
+            f.write("return 'macro'\n")
+        out = self.run_rexx(
+            "say SysAddRexxMacro('two words', 'm.rex') SysAddRexxMacro('x', 'm.rex', 'A')\n"
+            "say SysSaveRexxMacroSpace('saved') SysClearRexxMacroSpace(),\n"
+            "  SysLoadRexxMacroSpace('saved') SysQueryRexxMacro('two words') SysQueryRexxMacro('x')\n"
+            "say SysAddRexxMacro('d', '.') '['SysQueryRexxMacro('d')']' SysLoadRexxMacroSpace('.')\n"
+            "signal on syntax; call SysAddRexxMacro 'line' || '0a'x || 'break', 'm.rex'\n"
+            "syntax: say 'Error' rc\n")
+        self.assertEqual(out, ["0 0", "0 0 0 B A", "7 [] 5", "Error 40"])
+
     def test_a_macro_leaves_a_function_of_its_name_alone(self):
         # SysUtilVersion is registered already: the function answers, and
         # dropping the macro, or clearing the space, keeps the function.
