@@ -22,6 +22,7 @@ class PackedProgram(unittest.TestCase):
         self.dir = self._dir.name
 
     def tearDown(self):
+        self.doCleanups()  # before the directory goes
         self._dir.cleanup()
 
     def run_rexx(self, body, stdin=b"", timeout=20):
@@ -183,6 +184,28 @@ class NotAllowedTest(PackedProgram):
                                 capture_output=True, timeout=20)
         self.assertEqual(packed.stdout, b"5 5 5 1 1\n")
         self.assertEqual((packed.stdout, packed.stderr), (regina.stdout, regina.stderr))
+
+
+class FileTreeTest(PackedProgram):
+    def test_a_tree_deeper_than_a_path_can_name_is_listed_whole(self):
+        # 3,000 levels: paths of 6,000 bytes and more, and more directories
+        # than a process may hold open.
+        self.addCleanup(subprocess.run, ["rm", "-rf", os.path.join(self.dir, "d")])  # no recursion
+        fd = os.open(self.dir, os.O_RDONLY)
+        try:
+            for _ in range(3000):
+                os.mkdir("d", dir_fd=fd)
+                sub = os.open("d", os.O_RDONLY, dir_fd=fd)
+                os.close(fd)
+                fd = sub
+            os.close(os.open("bottom", os.O_WRONLY | os.O_CREAT, dir_fd=fd))
+        finally:
+            os.close(fd)
+        out = self.run_rexx("say SysFileTree('d/', 'all', 'BSO') all.0\n"
+                            "say length(all.3000) right(all.3000, 9)\n"
+                            "say SysFileTree('bott*', 'some', 'FS') some.0 right(some.1, 9)\n")
+        depth = len(os.path.realpath(self.dir)) + 2 * 3000 + len("/bottom")
+        self.assertEqual(out, ["0 3000", "%d /d/bottom" % depth, "0 1 /d/bottom"])
 
 
 class SemaphoreTest(PackedProgram):
