@@ -9,8 +9,9 @@
 //                                         then the name's bytes
 //   after the table                     the parts' bytes, in entry order
 //
-// A file that stores nothing but its program's image has no table and is
-// laid out exactly as image_writer.h describes.
+// rxpack always stores the program's entry, if only for its name. A file
+// with no table (packed before parts or names were stored) is laid out
+// exactly as image_writer.h describes, and reads and runs as before.
 #ifndef TEMPUS_LAYOUT_PARTS_H_
 #define TEMPUS_LAYOUT_PARTS_H_
 
