@@ -241,6 +241,18 @@ const option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// What is wrong with the long option |arg| that getopt_long refused: no
+// option begins so, or more than one does.
+std::string OptionMatches(const std::string& arg) {
+  std::string name = arg.substr(2, arg.find('=') - 2), matches;
+  int count = 0;
+  for (const option* o = kOptions; o->name; ++o)
+    if (std::string(o->name).compare(0, name.size(), name) == 0) {
+      matches += std::string(count++ ? ", --" : "--") + o->name;
+    }
+  return count > 1 ? "ambiguous option " + arg + " (" + matches + ")" : "unknown option " + arg;
+}
+
 int Run(int argc, char** argv, const AddressWords& words) {
   Request request;
   std::string info, source, target, source_option;
@@ -302,8 +314,9 @@ int Run(int argc, char** argv, const AddressWords& words) {
         UsageError(arg.compare(0, 2, "--") == 0 ? arg.substr(0, arg.find('=')) + " needs a value"
                                                 : "-o needs a value");
       default:
-        UsageError("unknown option " +
-                   (optopt && optopt < 256 ? std::string("-") + char(optopt) : arg));
+        if (optopt >= 256) UsageError(arg.substr(0, arg.find('=')) + " takes no value");
+        if (optopt) UsageError(std::string("unknown option -") + char(optopt));
+        UsageError(OptionMatches(arg));
     }
   }
   std::vector<std::string> operands(argv + optind, argv + argc);

@@ -240,7 +240,8 @@ class RxpackTest(unittest.TestCase):
         self.assertEqual(run([second]).stdout, b"other\n")
 
     def test_usage_errors(self):
-        for args in ([], ["-"], ["-o"], ["--bogus"], ["-x"], ["--output"],
+        for args in ([], ["-"], ["-o"], ["--bogus"], ["-x"], ["--output"], ["--with"],
+                     ["--force=yes", "a.rex"],
                      [self.program, "-o", "a", "--output=b"],
                      ["a.rex", "--with-source", "--without-source", "-o", "x"],
                      ["--info", "x", "-o", "y"], ["--info", "x", "--list-targets"],
