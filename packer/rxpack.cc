@@ -2,7 +2,6 @@
 // runs as one self-contained executable.
 #include "rxpack.h"
 
-#include <getopt.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "bundle.h"
+#include "command_line.h"
 #include "files.h"
 #include "image_writer.h"
 #include "info.h"
@@ -128,23 +128,7 @@ std::string InterpreterVersion() {
   return Tokenize("nop\n", "rxpack", &image) == 0 ? ImageVersion(image) : "";
 }
 
-// The output rxpack writes when none is given: the program's name without
-// its directory and extension, in the current directory.
-std::string DefaultOutput(const std::string& program) {
-  std::string name = program.substr(program.rfind('/') + 1);
-  size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return name;
-}
-
-struct Request {
-  std::string program, output, launcher;
-  std::vector<std::string> modules;
-  SourcePolicy policy = SourcePolicy::kWhenNeeded;
-  bool force = false, verbose = false;
-};
-
-void Report(const Bundle& bundle, const Request& request, const targets::Target& target,
+void Report(const Bundle& bundle, const CommandLine& request, const targets::Target& target,
             size_t packed_size) {
   for (size_t i = 0; i < bundle.files.size(); ++i) {
     const Packed& file = bundle.files[i];
@@ -160,7 +144,7 @@ void Report(const Bundle& bundle, const Request& request, const targets::Target&
   }
 }
 
-int Pack(const Request& request, const targets::Target& target, const AddressWords& words) {
+int Pack(const CommandLine& request, const targets::Target& target, const AddressWords& words) {
   const std::string& output = request.output;
   std::string stub, packed, error;
   Bundle bundle;
@@ -210,143 +194,27 @@ int Source(const std::string& path, const std::string& name) {
   return 0;
 }
 
-enum Option {
-  kHelp = 'h',
-  kOutput = 'o',
-  kVerbose = 'v',
-  kVersion = 256,
-  kLauncher,
-  kTarget,
-  kListTargets,
-  kInfo,
-  kSource,
-  kWithSource,
-  kWithoutSource,
-  kForce,
-};
-
-const option kOptions[] = {
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
-    {"output", required_argument, nullptr, kOutput},
-    {"launcher", required_argument, nullptr, kLauncher},
-    {"target", required_argument, nullptr, kTarget},
-    {"list-targets", no_argument, nullptr, kListTargets},
-    {"info", required_argument, nullptr, kInfo},
-    {"source", required_argument, nullptr, kSource},
-    {"with-source", no_argument, nullptr, kWithSource},
-    {"without-source", no_argument, nullptr, kWithoutSource},
-    {"force", no_argument, nullptr, kForce},
-    {"verbose", no_argument, nullptr, kVerbose},
-    {nullptr, 0, nullptr, 0},
-};
-
-// What is wrong with the long option |arg| that getopt_long refused: no
-// option begins so, or more than one does.
-std::string OptionMatches(const std::string& arg) {
-  std::string name = arg.substr(2, arg.find('=') - 2), matches;
-  int count = 0;
-  for (const option* o = kOptions; o->name; ++o)
-    if (std::string(o->name).compare(0, name.size(), name) == 0) {
-      matches += std::string(count++ ? ", --" : "--") + o->name;
-    }
-  return count > 1 ? "ambiguous option " + arg + " (" + matches + ")" : "unknown option " + arg;
-}
-
 int Run(int argc, char** argv, const AddressWords& words) {
-  Request request;
-  std::string info, source, target, source_option;
-  bool info_given = false, source_given = false, target_given = false, output_given = false;
-  bool list_targets = false, others = false;  // others: an option that packing alone takes
-  opterr = 0;
-  optind = 1;
-  for (int c; (c = getopt_long(argc, argv, ":o:hv", kOptions, nullptr)) != -1;) {
-    std::string arg = argv[optind - 1];
-    switch (c) {
-      case kHelp:
-        std::fputs(kUsage, stdout);
-        return 0;
-      case kVersion:
-        std::printf("rxpack %s (%s)\n", TEMPUS_VERSION, InterpreterVersion().c_str());
-        return 0;
-      case kOutput:
-        if (output_given) UsageError("-o given twice ('" + request.output + "', '" + optarg + "')");
-        output_given = true;
-        request.output = optarg;
-        break;
-      case kLauncher:
-        request.launcher = optarg;
-        others = true;
-        break;
-      case kTarget:
-        target_given = true;
-        target = optarg;
-        break;
-      case kListTargets:
-        list_targets = true;
-        break;
-      case kInfo:
-        info_given = true;
-        info = optarg;
-        break;
-      case kSource:
-        source_given = true;
-        source = optarg;
-        break;
-      case kWithSource:
-      case kWithoutSource: {
-        std::string name = c == kWithSource ? "--with-source" : "--without-source";
-        if (!source_option.empty() && source_option != name)
-          UsageError(source_option + " and " + name + " exclude each other");
-        source_option = name;
-        request.policy = c == kWithSource ? SourcePolicy::kAlways : SourcePolicy::kNever;
-        others = true;
-        break;
-      }
-      case kForce:
-        request.force = others = true;
-        break;
-      case kVerbose:
-        request.verbose = others = true;
-        break;
-      case ':':
-        if (optopt == kTarget) UsageError("--target needs a value; " + InstalledTargets());
-        UsageError(arg.compare(0, 2, "--") == 0 ? arg.substr(0, arg.find('=')) + " needs a value"
-                                                : "-o needs a value");
-      default:
-        if (optopt >= 256) UsageError(arg.substr(0, arg.find('=')) + " takes no value");
-        if (optopt) UsageError(std::string("unknown option -") + char(optopt));
-        UsageError(OptionMatches(arg));
-    }
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(argc, argv, InstalledTargets, &line, &error)) UsageError(error);
+  switch (line.mode) {
+    case CommandLine::kHelp:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case CommandLine::kVersion:
+      std::printf("rxpack %s (%s)\n", TEMPUS_VERSION, InterpreterVersion().c_str());
+      return 0;
+    case CommandLine::kListTargets:
+      return ListTargets();
+    case CommandLine::kInfo:
+      return Info(line.file);
+    case CommandLine::kSource:
+      return Source(line.file, line.name);
+    case CommandLine::kPack:
+      break;
   }
-  std::vector<std::string> operands(argv + optind, argv + argc);
-  int modes = list_targets + info_given + source_given;
-  bool packing_options = output_given || target_given || others;
-  if (modes > 1) UsageError("--info, --source and --list-targets exclude each other");
-  if (list_targets) {
-    if (!operands.empty() || packing_options)
-      UsageError("--list-targets takes no other arguments");
-    return ListTargets();
-  }
-  if (info_given) {
-    if (!operands.empty() || packing_options) UsageError("--info takes no other arguments");
-    return Info(info);
-  }
-  if (source_given) {
-    if (operands.size() > 1 || packing_options)
-      UsageError("--source takes a file and at most one name");
-    return Source(source, operands.empty() ? "" : operands[0]);
-  }
-  const targets::Target& chosen = ChooseTarget(target_given, target);
-  if (operands.empty()) UsageError("no program given");
-  request.program = operands[0];
-  request.modules.assign(operands.begin() + 1, operands.end());
-  if (!output_given) {
-    if (request.program == "-") UsageError("no output given for standard input (-o OUTPUT)");
-    request.output = DefaultOutput(request.program);
-    if (request.output.empty()) UsageError("no output given (-o OUTPUT)");
-  }
-  return Pack(request, chosen, words);
+  return Pack(line, ChooseTarget(line.target_given, line.target), words);
 }
 
 }  // namespace
