@@ -128,7 +128,7 @@ std::string InterpreterVersion() {
   return Tokenize("nop\n", "rxpack", &image) == 0 ? ImageVersion(image) : "";
 }
 
-void Report(const Bundle& bundle, const CommandLine& request, const targets::Target& target,
+void Report(const Bundle& bundle, const CommandLine& line, const targets::Target& target,
             size_t packed_size) {
   for (size_t i = 0; i < bundle.files.size(); ++i) {
     const Packed& file = bundle.files[i];
@@ -137,33 +137,33 @@ void Report(const Bundle& bundle, const CommandLine& request, const targets::Tar
                         (file.source_stored ? " and source" : " only");
     std::string what = i == 0 ? "program " + InputName(file.path)
                               : "module " + InputName(file.path) + " (" + CallName(file.path) + ")";
-    std::string into = "'" + request.output + "'";
+    std::string into = "'" + line.output + "'";
     if (i == 0) into += " (" + std::to_string(packed_size) + " bytes)";
     std::fprintf(stderr, "rxpack: packed %s for %s into %s: %s\n", what.c_str(), target.name,
                  into.c_str(), sizes.c_str());
   }
 }
 
-int Pack(const CommandLine& request, const targets::Target& target, const AddressWords& words) {
-  const std::string& output = request.output;
+int Pack(const CommandLine& line, const targets::Target& target, const AddressWords& words) {
+  const std::string& output = line.output;
   std::string stub, packed, error;
   Bundle bundle;
   if (!CheckOutput(output, &error)) Fail(1, "cannot write '" + output + "': " + error);
-  for (size_t i = 0; i <= request.modules.size(); ++i) {
-    const std::string& input = i == 0 ? request.program : request.modules[i - 1];
+  for (size_t i = 0; i <= line.modules.size(); ++i) {
+    const std::string& input = i == 0 ? line.program : line.modules[i - 1];
     if (ReplacesInput(input, output))
       Fail(1, "cannot write '" + output + "': it is " +
                   (i == 0 ? "the program" : "the module") + " '" + input +
                   "', which it would replace");
   }
-  if (!request.force && !MayReplace(output, &error))
+  if (!line.force && !MayReplace(output, &error))
     Fail(1, "cannot write '" + output + "': " + error);
-  std::string launcher = request.launcher.empty() ? DefaultLauncher(target) : request.launcher;
-  if (!MakeBundle(request.program, request.modules, request.policy, &bundle, &error, words))
+  std::string launcher = line.launcher.empty() ? DefaultLauncher(target) : line.launcher;
+  if (!MakeBundle(line.program, line.modules, line.policy, &bundle, &error, words))
     Fail(1, error);
   if (!ReadInput(launcher, &stub, &error))
     Fail(1, "cannot read launcher '" + launcher + "': " + error +
-                (request.launcher.empty()
+                (line.launcher.empty()
                      ? " (name a stub with --launcher FILE; rxpack --list-targets shows the "
                        "installed ones)"
                      : ""));
@@ -177,7 +177,7 @@ int Pack(const CommandLine& request, const targets::Target& target, const Addres
   if (!WriteExecutable(output, packed))
     Fail(1, "cannot write '" + output + "': " + SystemError());
   if (!bundle.note.empty()) std::fprintf(stderr, "rxpack: %s\n", bundle.note.c_str());
-  if (request.verbose) Report(bundle, request, target, packed.size());
+  if (line.verbose) Report(bundle, line, target, packed.size());
   return 0;
 }
 
