@@ -124,7 +124,7 @@ APIRET SysFileSearch(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   struct stat status;
   if (fd < 0 || fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
     if (fd >= 0) close(fd);
-    return SetResult(result, "3");
+    return Answer(result, 3);
   }
   std::string stem = StemName(Arg(argc, argv, 2));
   size_t count = 0;
@@ -138,7 +138,7 @@ APIRET SysFileSearch(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   });
   close(fd);
   if (!stored || !SetVariable(stem + "0", std::to_string(count))) return kIncorrectCall;
-  return SetResult(result, "0");
+  return Answer(result, 0);
 }
 
 }  // namespace rexxutil
