@@ -64,14 +64,16 @@ WORK = [
     ("SysFileTree 'FO'", "tree", ["flat/*", "FO"], True, 1.0),
     ("SysFileTree 'FS', 100 directories of 200", "tree", ["tree/*", "FS"], True, 1.0),
     ("SysFileTree 'FSO'", "tree", ["tree/*", "FSO"], True, 1.0),
-    ("SysFileSearch, 50 MB", "search", ["big.txt"], True, 0.5),
-    ("SysFileSearch 'N', 50 MB", "search", ["big.txt", "N"], True, 0.5),
+    ("SysFileSearch, 50 MB, 1 line in 1,000 found", "search", ["big.txt", "alpha"], True, 0.5),
+    ("the same, 'N'", "search", ["big.txt", "alpha", "N"], True, 0.5),
+    ("the same, 'C' (none found)", "search", ["big.txt", "alpha", "C"], True, 0.5),
+    ("SysFileSearch, 50 MB, 1 line in 3 found", "search", ["big.txt", "beta"], True, 0.5),
     ("SysIni, 2,000 keys written then read", "ini", [], False, 1.0),
     ("SysStemSort, 200,000 elements", "sort", [], True, 1.0),
 ]
 PROGRAMS = {
     "tree": "parse arg spec opts\ncall SysFileTree spec, 'f.', opts\nsay f.0\n",
-    "search": "parse arg file opts\ncall SysFileSearch 'alpha', file, 'l.', opts\n"
+    "search": "parse arg file target opts\ncall SysFileSearch target, file, 'l.', opts\n"
               "say l.0 length(l.1) length(l.0)\n",
     "ini": "call SysFileDelete 'bench.ini'\n"
            "do i = 1 to 2000; call SysIni 'bench.ini', 'Section', 'Key'i, 'value' i; end\n"
@@ -92,7 +94,8 @@ def make_data(data):
     line = 0
     with open(os.path.join(data, "big.txt"), "w", newline="") as f:
         while f.tell() < SEARCHED_MB << 20:
-            words = "Alpha beta" if line % 3 == 0 else "gamma delta"
+            words = ("Alpha beta" if line % 1000 == 0 else "beta gamma" if line % 3 == 0
+                     else "gamma delta")
             end = "\r\n" if line % 7 == 0 else "\n"
             f.write(f"line {line} of the searched file: {words} epsilon zeta eta theta{end}")
             line += 1
