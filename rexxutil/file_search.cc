@@ -87,13 +87,20 @@ class Finder {
   size_t at_ = 0;  // which of its bytes to look for
 };
 
-// Lines from |begin| to |end|, each ending in '\n' but perhaps the last.
+// Lines from |begin| to |end|, each ending in '\n' but perhaps the last:
+// the newlines, counted eight bytes at a time.
 long CountLines(const char* begin, const char* end) {
+  constexpr uint64_t kNewlines = 0x0a0a0a0a0a0a0a0aull, kLow7 = 0x7f7f7f7f7f7f7f7full;
   long lines = 0;
-  while (const char* newline = static_cast<const char*>(memchr(begin, '\n', end - begin))) {
-    ++lines;
-    begin = newline + 1;
+  for (; end - begin >= 8; begin += 8) {
+    uint64_t x;
+    memcpy(&x, begin, 8);
+    x ^= kNewlines;  // a newline is now a zero byte
+    uint64_t nonzero = ((x & kLow7) + kLow7) | x;  // high bit: the byte is not zero
+    uint64_t zeros = (~nonzero >> 7) & 0x0101010101010101ull;
+    lines += static_cast<long>((zeros * 0x0101010101010101ull) >> 56);
   }
+  for (; begin < end; ++begin) lines += *begin == '\n';
   return lines;
 }
 
