@@ -62,6 +62,16 @@ void Exchange(const std::string& input, int to_child, std::string* output, int f
   Close(&from_child);
 }
 
+// True when the child wrote its errno to |report| before it ended: it could
+// not start the shell. The pipe closes without a word when the exec works.
+bool ExecFailed(int report) {
+  int error;
+  ssize_t n;
+  while ((n = read(report, &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  return n == sizeof error;
+}
+
 int Wait(pid_t child) {
   int status;
   while (waitpid(child, &status, 0) < 0) {
@@ -75,9 +85,12 @@ int Wait(pid_t child) {
 
 int ShellRunner::Run(const std::string& command, const std::string* input,
                      std::string* output) {
-  Pipe in, out;
-  if ((input && !Open(&in)) || (output && !Open(&out))) {
-    Close(&in.read), Close(&in.write), Close(&out.read);
+  // |started| stays empty when the shell starts (it closes on exec) and
+  // takes the child's errno when it cannot: a root without /bin/sh gives a
+  // command that could not be started, not the shell's 127.
+  Pipe in, out, started;
+  if ((input && !Open(&in)) || (output && !Open(&out)) || !Open(&started)) {
+    Close(&in.read), Close(&in.write), Close(&out.read), Close(&out.write), Close(&started.read);
     return kCannotRun;
   }
   pid_t child = fork();
@@ -85,12 +98,18 @@ int ShellRunner::Run(const std::string& command, const std::string* input,
     if (input) dup2(in.read, STDIN_FILENO);
     if (output) dup2(out.write, STDOUT_FILENO);
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+    int error = errno;
+    ssize_t written = write(started.write, &error, sizeof error);
+    _exit(written < 0 ? 126 : 127);
   }
   Close(&in.read);
   Close(&out.write);
-  if (child < 0) {
+  Close(&started.write);
+  bool not_started = child < 0 || ExecFailed(started.read);
+  Close(&started.read);
+  if (not_started) {
     Close(&in.write), Close(&out.read);
+    if (child > 0) Wait(child);
     return kCannotRun;
   }
   if (input || output) {

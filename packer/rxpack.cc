@@ -19,6 +19,7 @@
 #include "inputs.h"
 #include "parts.h"
 #include "signals.h"
+#include "static_stub.h"
 #include "stub_mark.h"
 #include "targets.h"
 #include "tokenize.h"
@@ -131,6 +132,8 @@ int Pack(const std::string& program, const std::vector<std::string>& modules,
       error += " (pack with --target " + machine + ")";
     Fail(1, "cannot use launcher '" + launcher + "': " + error);
   }
+  if (std::string why = NotStaticReason(stub); !why.empty())
+    Fail(1, "cannot use launcher '" + launcher + "': " + why);
   if (!WriteExecutable(output, packed))
     Fail(1, "cannot write '" + output + "': " + SystemError());
   if (!bundle.note.empty()) std::fprintf(stderr, "rxpack: %s\n", bundle.note.c_str());

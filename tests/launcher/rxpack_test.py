@@ -48,8 +48,11 @@ class RxpackTest(unittest.TestCase):
     @unittest.skipUnless(shutil.which("valgrind"), "needs valgrind")
     def test_packed_bytes_are_all_written_by_someone(self):
         # Heap garbage in the image would make packing irreproducible.
+        # Memcheck follows the shared C library's allocator only: the same
+        # rxpack linked against it.
         out = os.path.join(self.dir, "hello")
-        result = run(["valgrind", "-q", "--error-exitcode=99", RXPACK, "-o", out, self.program],
+        memcheck = os.path.join(os.path.dirname(RXPACK), "rxpack_memcheck")
+        result = run(["valgrind", "-q", "--error-exitcode=99", memcheck, "-o", out, self.program],
                      timeout=120)
         self.assertEqual(result.returncode, 0, result.stderr.decode()[-2000:])
 

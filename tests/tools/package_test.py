@@ -18,6 +18,12 @@ OVERRIDDEN = {("elf-error", "usr/bin/tempus"), ("elf-error", "usr/bin/tempus-dat
 BY_CHANCE = {("unstripped-binary-or-object", "usr/bin/tempus"),
              ("unstripped-binary-or-object", "usr/bin/tempus-date")}
 CROSS_STUBS = ["usr/libexec/tempus/rxlaunch-" + arch for arch in ("arm64", "ppc64el")]
+# Every program is linked static: lintian names a static-pie program a
+# shared library without dependencies, and a plain static one as such.
+PROGRAMS = ["usr/bin/rxpack", "usr/bin/tempus", "usr/bin/tempus-date",
+            "usr/libexec/tempus/rxlaunch"] + CROSS_STUBS
+STATIC = {(tag, name) for name in PROGRAMS
+          for tag in ("shared-library-lacks-prerequisites", "statically-linked-binary")}
 
 
 def run(argv, **kwargs):
@@ -52,11 +58,16 @@ class PackageTest(unittest.TestCase):
         stubs = {("binary-from-other-architecture", name) for name in CROSS_STUBS
                  if os.path.exists(os.path.join(self.root, name))}
         self.assertLessEqual(OVERRIDDEN | stubs, overridden, result.stdout)
-        self.assertLessEqual(overridden, OVERRIDDEN | stubs | BY_CHANCE, result.stdout)
+        self.assertLessEqual(overridden, OVERRIDDEN | stubs | BY_CHANCE | STATIC, result.stdout)
         self.assertIn("N: tempus and tempus-date are packed files", result.stdout)
         if stubs:
             self.assertIn("N: rxlaunch-arm64 and rxlaunch-ppc64el are launcher stubs",
                           result.stdout)
+
+    def test_depends_on_nothing(self):
+        # Static programs: no C library version to ask for.
+        fields = run(["dpkg-deb", "-f", self.deb]).stdout
+        self.assertNotIn("Depends:", fields)
 
     def test_each_manual_page_renders(self):
         for page in PAGES:
