@@ -32,3 +32,6 @@ if ! dpkg-query -W -f='${Status}' reprotest 2>/dev/null | grep -q "install ok in
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends reprotest >/dev/null
 fi
 [ -z "$cross" ] || "$(dirname "$0")/cross-deps.sh" "$(dirname "$0")/../build/cross"
+# --cross also: Debian 11's C library and a static shell, for the tests that
+# run packed files in an older root (tools/bullseye-root.sh, into build/bullseye).
+[ -z "$cross" ] || "$(dirname "$0")/bullseye-root.sh" "$(dirname "$0")/../build/bullseye"
