@@ -24,13 +24,22 @@ include(CheckCXXSourceCompiles)
 set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
 check_cxx_source_compiles("int main() { return 0; }" TEMPUS_STATIC_PIE)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
-if(TEMPUS_STATIC_PIE)
+# The relative relocations that a static-pie program applies to itself at
+# start, packed (DT_RELR) where the linker can: fewer bytes, and a fifth of
+# the relocating work.
+set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie -Wl,-z,pack-relative-relocs)
+check_cxx_source_compiles("int main() { return 0; }" TEMPUS_PACKED_RELOCS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+if(TEMPUS_STATIC_PIE AND TEMPUS_PACKED_RELOCS)
+  set(TEMPUS_STATIC_LINK -static-pie -Wl,-z,pack-relative-relocs CACHE INTERNAL "")
+elseif(TEMPUS_STATIC_PIE)
   set(TEMPUS_STATIC_LINK -static-pie CACHE INTERNAL "")
 else()
   set(TEMPUS_STATIC_LINK -static CACHE INTERNAL "")
 endif()
 # What the static C library changes is handled in libc/: name lookups with
-# its built-in sources only, and the clock that libfaketime would set.
+# its built-in sources only (wrapped, configured at the first lookup), and
+# the clock that libfaketime would set.
 set(TEMPUS_LIBC_DIR ${CMAKE_CURRENT_LIST_DIR}/../libc)
 
 function(tempus_static_program target)
@@ -38,7 +47,9 @@ function(tempus_static_program target)
     return()
   endif()
   target_link_options(${target} PRIVATE ${TEMPUS_STATIC_LINK}
-    -Wl,--wrap=time,--wrap=gettimeofday,--wrap=clock_gettime)
+    -Wl,--wrap=time,--wrap=gettimeofday,--wrap=clock_gettime
+    -Wl,--wrap=getpwuid,--wrap=getpwnam,--wrap=getgrgid,--wrap=getgrnam
+    -Wl,--wrap=gethostbyname,--wrap=getaddrinfo)
   target_sources(${target} PRIVATE ${TEMPUS_LIBC_DIR}/builtin_lookups.cc
                                    ${TEMPUS_LIBC_DIR}/preloaded_clock.cc)
 endfunction()
