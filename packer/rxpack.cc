@@ -132,7 +132,7 @@ int Pack(const std::string& program, const std::vector<std::string>& modules,
       error += " (pack with --target " + machine + ")";
     Fail(1, "cannot use launcher '" + launcher + "': " + error);
   }
-  if (std::string why = NotStaticReason(stub); !why.empty())
+  if (std::string why = NotStaticReason(stub); TEMPUS_STATIC_STUBS && !why.empty())
     Fail(1, "cannot use launcher '" + launcher + "': " + why);
   if (!WriteExecutable(output, packed))
     Fail(1, "cannot write '" + output + "': " + SystemError());
