@@ -6,8 +6,12 @@ import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher"))
+from packing import MAINPROG_MODULES  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -32,8 +36,7 @@ PROGRAMS = [
     ("arguments", ["tests/cross/programs/arguments.rex"], [], ["one", "two,", "three"], 30),
     ("errors", ["tests/cross/programs/errors.rex"], [], [], 230),
     ("mainprog", [MODULES + "mainprog.rex"],  # CALLBACK calls it by this name
-     [MODULES + name + ".rex" for name in ("TWICE", "QUAD", "FACT", "COUNTER", "LEAVE",
-                                           "NOVAL", "CALLBACK", "HELP")], [], 3),
+     [MODULES + name for name in MAINPROG_MODULES], [], 3),
     ("source_lines", [MODULES + "usage.rex"], [], ["world"], 0),
 ]
 

@@ -12,7 +12,7 @@ import sys
 import tempfile
 import unittest
 
-from packing import BUILD, RXLAUNCH, RXPACK, run
+from packing import BUILD, MAINPROG_MODULES, RXLAUNCH, RXPACK, run
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "../.."))
 KEEP = os.path.abspath(os.path.join(BUILD, "rxpack_keep_addresses"))
@@ -25,8 +25,7 @@ CASES = "".join(f"={o.encode().hex()} ={d.encode().hex()} {n}\n"
                 for d in ("06/01/1988", "02/29/2000", "12/31/1999"))
 
 MODULES = "tests/launcher/modules/"
-MODULE_FILES = [MODULES + m for m in ("TWICE.rex", "QUAD.rex", "FACT.rex", "COUNTER.rex",
-                                      "LEAVE.rex", "NOVAL.rex", "CALLBACK.rex", "HELP.rex")]
+MODULE_FILES = [MODULES + m for m in MAINPROG_MODULES]
 REXXUTIL = ["tests/rexxutil/programs/*.rex", "tests/rexxutil/own/*.rex"]
 
 # name, files joined into the program, argument lists, standard input,

@@ -7,13 +7,12 @@ import subprocess
 import tempfile
 import unittest
 
-from packing import RXLAUNCH, RXPACK, fields, run
+from packing import MAINPROG_MODULES, RXLAUNCH, RXPACK, fields, run
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "modules")
 LOADER = "/lib64/ld-linux-x86-64.so.2"
 PATH = "/usr/bin:/bin"
-MODULES = ["TWICE.rex", "QUAD.rex", "FACT.rex", "COUNTER.rex", "LEAVE.rex", "NOVAL.rex",
-           "CALLBACK.rex", "HELP.rex"]
+MODULES = MAINPROG_MODULES
 
 # name, program, modules, rxpack options, arguments
 CASES = [
