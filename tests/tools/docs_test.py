@@ -42,6 +42,11 @@ class DocsTest(unittest.TestCase):
         completion = re.search(r'local options="(.*)"', read("completion", "rxpack")).group(1)
         self.assertEqual(set(completion.split()), documented, "completion against rxpack(1)")
 
+    def test_readme_holds_the_rxpack_page_as_rendered(self):
+        check = subprocess.run([os.path.join(SOURCE, "tools", "readme_rxpack.py"), "--check"],
+                               capture_output=True, text=True)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+
     def test_tempus_date_letters_agree(self):
         in_help = re.findall(r"^  ([A-Z]) ", help_text("tempus-date"), re.M)
         in_page = [tag.split()[0] for tag in page_entries("tempus-date.1")
