@@ -115,7 +115,10 @@ class ClearedWordsTest(unittest.TestCase):
                             directory = os.path.join(work, slug + "-" + variant)
                             ran = run(["./prog", *args], cwd=directory, env=env,
                                       input=stdin.encode(), stdin=None, timeout=60)
-                            results[variant] = (ran.stdout, ran.stderr, ran.returncode)
+                            # A message names the program's file, in its variant's directory.
+                            own = os.path.realpath(directory).encode()
+                            results[variant] = (ran.stdout.replace(own, b"DIR"),
+                                                ran.stderr.replace(own, b"DIR"), ran.returncode)
                         self.assertEqual(results["kept"], results["cleared"], args)
                         self.assertEqual(results["filled"], results["cleared"], args)
         # The comparison means something only where words were cleared.
