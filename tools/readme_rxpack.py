@@ -20,10 +20,10 @@ BLOCK = re.compile(r"(^## rxpack\n\n```\n)(.*?)(^```\n)", re.M | re.S)
 
 def render():
     """The page as groff sets it for a terminal, in ASCII: 76 columns, left
-    aligned, no hyphenation, a 4-column indent, without the page's header
-    and footer lines."""
+    aligned, one blank between sentences, no hyphenation, a 4-column indent,
+    without the page's header and footer lines."""
     with open(PAGE) as f:
-        page = ".ad l\n.nh\n" + f.read()
+        page = ".ad l\n.nh\n.ss 12 0\n" + f.read()
     text = subprocess.run(
         ["groff", "-man", "-Tascii", "-rLL=76n", "-rcR=1", "-rHY=0", "-rIN=4n",
          "-P-c", "-P-b", "-P-u"],
