@@ -12,11 +12,10 @@ from packing import MAINPROG_MODULES, RXLAUNCH, RXPACK, fields, run
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "modules")
 LOADER = "/lib64/ld-linux-x86-64.so.2"
 PATH = "/usr/bin:/bin"
-MODULES = MAINPROG_MODULES
 
 # name, program, modules, rxpack options, arguments
 CASES = [
-    ("modules", "mainprog.rex", MODULES, [], []),
+    ("modules", "mainprog.rex", MAINPROG_MODULES, [], []),
     ("usage text through SOURCELINE", "usage.rex", [], [], []),
     ("usage, with a name", "usage.rex", [], [], ["world"]),
     ("counting to SOURCELINE()", "count.rex", [], [], []),
@@ -148,14 +147,14 @@ class ModulesTest(unittest.TestCase):
 
     def test_info_lists_every_stored_part_and_damage_is_found(self):
         out = os.path.join(self.dir, "bin", "mainprog")
-        self.rxpack("-o", out, fixture("mainprog.rex"), *[fixture(m) for m in MODULES])
+        self.rxpack("-o", out, fixture("mainprog.rex"), *[fixture(m) for m in MAINPROG_MODULES])
         info = run([RXPACK, "--info", out])
         self.assertEqual(info.returncode, 0, info.stderr)
         rows = [line.split() for line in info.stdout.decode().splitlines()
                 if line.startswith("  ") and "checksum" not in line]
         self.assertEqual([(r[0], r[1], r[2]) for r in rows],
                          [("program", "mainprog.rex", "image")] +
-                         [("module", m, "image") for m in MODULES[:-1]] +
+                         [("module", m, "image") for m in MAINPROG_MODULES[:-1]] +
                          [("module", "HELP.rex", "image"), ("module", "HELP.rex", "source")])
         for row in rows:
             self.assertEqual(row[4], "matches")
