@@ -51,7 +51,7 @@ class DocsTest(unittest.TestCase):
         in_help = re.findall(r"^  ([A-Z]) ", help_text("tempus-date"), re.M)
         in_page = [tag.split()[0] for tag in page_entries("tempus-date.1")
                    if re.match(r"[A-Z]\b", tag)]
-        words = re.search(r'compgen -W "(.*?)"', read("completion", "tempus-date")).group(1)
+        words = re.search(r'local words="(.*?)"', read("completion", "tempus-date")).group(1)
         in_completion = [w for w in words.split() if not w.startswith("-")]
         self.assertEqual(in_page, in_help)
         self.assertEqual(in_completion, in_help)
