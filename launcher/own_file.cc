@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "parts.h"
+#include "image_reader.h"
 
 std::FILE* RealSystem::OpenRegularFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -20,8 +20,7 @@ std::FILE* RealSystem::OpenRegularFile(const std::string& path) {
 const char* RealSystem::GetEnv(const char* name) { return std::getenv(name); }
 
 bool RealSystem::HoldsImage(std::FILE* file) {
-  Descriptor descriptor;
-  return ReadDescriptor(file, &descriptor) && descriptor.marked;
+  return HoldsMarker(file);
 }
 
 std::string RealSystem::RealPath(const std::string& path) {

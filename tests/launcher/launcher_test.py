@@ -157,14 +157,16 @@ class DamagedFileTest(PackedProgramTest):
                 self.assertEqual(result.returncode, status)
 
     def with_image(self, image):
-        """The packed file with |image| in its block and a checksum that fits."""
+        """The packed file with |image| in its block and a checksum that fits
+        (and no part table)."""
         data = self.data[:self.o + 4] + image
         struct.pack_into("<I", data, self.h + 8, zlib.crc32(image))
+        struct.pack_into("<III", data, self.h + 12, 0, 0, 0)
         struct.pack_into("<II", data, self.h + 152, self.o, len(image) + 4)
         return data
 
     def test_image_from_another_interpreter_build(self):
-        image = self.data[self.o + 4:]
+        image = self.data[self.o + 4:self.o + self.l]
 
         def changed(at, new):
             return image[:at] + new + image[at + len(new):]

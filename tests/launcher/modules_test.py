@@ -62,7 +62,8 @@ class ModulesTest(unittest.TestCase):
         for name, program, modules, options, args in CASES:
             with self.subTest(name):
                 regina, path = self.under_regina(program, modules, args)
-                packing = self.rxpack(*options, "-o", path, fixture(program),
+                # --force: the packed file takes the place of regina's copy.
+                packing = self.rxpack(*options, "--force", "-o", path, fixture(program),
                                       *[fixture(m) for m in modules])
                 self.assertEqual(packing.returncode, 0, packing.stderr)
                 packed = self.packed([path, *args])
@@ -115,14 +116,18 @@ class ModulesTest(unittest.TestCase):
                 self.assertTrue(ran.stdout.startswith(first_line), ran.stdout)
         self.assertIn(b"Error 40.34", ran.stderr)  # --without-source: there is no line 1
 
-    def test_without_modules_or_source_the_layout_is_unchanged(self):
+    def test_without_modules_or_source_only_the_name_is_stored(self):
         out = os.path.join(self.dir, "bin", "plain")
         self.rxpack("-o", out, fixture("NOVAL.rex"))
         with open(out, "rb") as f:
             data = f.read()
         h, o, l = fields(data)
-        self.assertEqual(data[h + 12:h + 152], bytes(140))
-        self.assertEqual((o, o + l), (h + 160, len(data)))
+        table, length = struct.unpack_from("<II", data, h + 12)
+        self.assertEqual(data[h + 24:h + 152], bytes(128))
+        self.assertEqual((o, o + l, table), (h + 160, table, len(data) - length))
+        # one entry: the program (kind 1), no source, its file name
+        self.assertEqual(data[table:table + 4] + data[table + 8:], struct.pack(
+            "<IIII", 1, 0, 0, len("NOVAL.rex")) + b"NOVAL.rex")
 
     def test_refused_packs_write_nothing(self):
         out = os.path.join(self.dir, "bin", "out")
