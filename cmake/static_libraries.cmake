@@ -25,10 +25,12 @@ set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
 check_cxx_source_compiles("int main() { return 0; }" TEMPUS_STATIC_PIE)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
 # The relative relocations that a static-pie program applies to itself at
-# start, packed (DT_RELR) where the linker can: fewer bytes, and a fifth of
-# the relocating work.
+# start, packed (DT_RELR) where the target's linker can (it warns and
+# ignores the option where it cannot): fewer bytes, and a third less
+# relocating work.
 set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie -Wl,-z,pack-relative-relocs)
-check_cxx_source_compiles("int main() { return 0; }" TEMPUS_PACKED_RELOCS)
+check_cxx_source_compiles("int main() { return 0; }" TEMPUS_PACKED_RELOCS
+                          FAIL_REGEX "pack-relative-relocs ignored")
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
 if(TEMPUS_STATIC_PIE AND TEMPUS_PACKED_RELOCS)
   set(TEMPUS_STATIC_LINK -static-pie -Wl,-z,pack-relative-relocs CACHE INTERNAL "")

@@ -11,12 +11,8 @@ import unittest
 BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", "build"))
 CLEAN_ENV = {"PATH": "/usr/bin:/bin", "LD_LIBRARY_PATH": "/nonexistent", "TZ": "UTC"}
 PAGES = ["man1/rxpack.1.gz", "man1/tempus.1.gz", "man1/tempus-date.1.gz", "man7/tempus.7.gz"]
-# The only tags a package may carry: packed files have no section headers,
-# and file(1) may guess "not stripped" from the bytes it reads for them;
-# the stubs for other targets are built for other machines.
-OVERRIDDEN = {("elf-error", "usr/bin/tempus"), ("elf-error", "usr/bin/tempus-date")}
-BY_CHANCE = {("unstripped-binary-or-object", "usr/bin/tempus"),
-             ("unstripped-binary-or-object", "usr/bin/tempus-date")}
+# The only tags a package may carry: the stubs for other targets are built
+# for other machines.
 CROSS_STUBS = ["usr/libexec/tempus/rxlaunch-" + arch for arch in ("arm64", "ppc64el")]
 # Every program is linked static: lintian names a static-pie program a
 # shared library without dependencies, and a plain static one as such.
@@ -57,9 +53,8 @@ class PackageTest(unittest.TestCase):
         overridden = {(tag, re.search(r"\[(.*)\]$", rest).group(1)) for _, tag, rest in tags}
         stubs = {("binary-from-other-architecture", name) for name in CROSS_STUBS
                  if os.path.exists(os.path.join(self.root, name))}
-        self.assertLessEqual(OVERRIDDEN | stubs, overridden, result.stdout)
-        self.assertLessEqual(overridden, OVERRIDDEN | stubs | BY_CHANCE | STATIC, result.stdout)
-        self.assertIn("N: tempus and tempus-date are packed files", result.stdout)
+        self.assertLessEqual(stubs, overridden, result.stdout)
+        self.assertLessEqual(overridden, stubs | STATIC, result.stdout)
         if stubs:
             self.assertIn("N: rxlaunch-arm64 and rxlaunch-ppc64el are launcher stubs",
                           result.stdout)
@@ -157,7 +152,7 @@ class PackageTest(unittest.TestCase):
             (["rxpack", "--target", "a"], ["amd64", "arm64"]),
             (["rxpack", "pr"], ["prog.rex"]),
             (["rxpack", "prog.rex", "-o", "w"], ["with space.rex"]),
-            (["tempus-date", ""], sorted("BCDEGIJLMNOPQSTUVWY") + ["--help", "-h"]),
+            (["tempus-date", ""], sorted("BCDEGIJLMNOPQSTUVWY") + ["--help", "--version", "-h"]),
             (["tempus-date", "w"], ["W"]),
             (["tempus-date", "W", ""], []),
         ]
