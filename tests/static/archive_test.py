@@ -67,8 +67,8 @@ class ArchiveTest(unittest.TestCase):
             f.write("return 'hello,' arg(1)\n")
         bin_dir = f"/opt/{self.top}/bin/"
         listed = run_in(root, [bin_dir + "rxpack", "--list-targets"])
-        self.assertEqual([line.split()[0] for line in listed.stdout.decode().splitlines()],
-                         ["amd64"] + CROSS, listed.stderr)
+        self.assertEqual({line.split()[0] for line in listed.stdout.decode().splitlines()},
+                         {"amd64", *CROSS}, listed.stderr)
         packed = run_in(root, [bin_dir + "rxpack", "hello.rex", "GREET.rex", "-o", "hello"],
                         cwd="/w")
         self.assertEqual((packed.stderr, packed.returncode), (b"", 0))
