@@ -1,7 +1,7 @@
 """Packed files run in roots without this machine's libraries, and print
 and exit there as they do here: a root holding Debian 11's C library and a
 static shell (tools/bullseye-root.sh), and an empty root with only the
-file, /etc/passwd and /etc/group. Then the other targets' files under
+file, /etc/passwd, /etc/group and /etc/hosts. Then the other targets' files under
 qemu-user with an empty -L directory, against the amd64 run."""
 import os
 import shutil
@@ -20,6 +20,7 @@ EMULATORS = {"arm64": "qemu-aarch64", "ppc64el": "qemu-ppc64le"}
 ENV = {"PATH": "/usr/bin:/bin", "LANG": "de_DE.UTF-8", "LC_ALL": "xx_YY.UTF-8", "TZ": "UTC"}
 PASSWD = "root:x:0:0:root:/root:/bin/sh\n"
 GROUP = "root:x:0:\n"
+HOSTS = "127.0.0.1 localhost\n"
 
 # name: the files packed (program first)
 PROGRAMS = {
@@ -63,13 +64,13 @@ class RootTest(unittest.TestCase):
         cls._dir.cleanup()
 
     def root(self, name, tree=None):
-        """A root named |name|: a copy of |tree| or nothing, with passwd and
-        group, and the packed files in /w."""
+        """A root named |name|: a copy of |tree| or nothing, with passwd,
+        group and hosts, and the packed files in /w."""
         root = os.path.join(self.dir, name)
         if tree:
             shutil.copytree(tree, root, symlinks=True)
         os.makedirs(os.path.join(root, "etc"), exist_ok=True)
-        for file, text in (("passwd", PASSWD), ("group", GROUP)):
+        for file, text in (("passwd", PASSWD), ("group", GROUP), ("hosts", HOSTS)):
             with open(os.path.join(root, "etc", file), "w") as f:
                 f.write(text)
         shutil.copytree(self.packed, os.path.join(root, "w"))

@@ -1,6 +1,6 @@
 /* What a packed file does without the system's libraries: user and group
    names, stream I/O, RexxUtil files, stems and INI, a bundled module with
-   its source, Tempus as a module, a host name that does not resolve. */
+   its source, Tempus as a module, host names. */
 say 'user:' userid()
 file = 'notes.txt'
 call lineout file, 'first line'
@@ -28,10 +28,14 @@ say 'deleted:' SysFileDelete('test.ini') SysFileDelete(file)
 say 'unicode:' SysToUnicode('e9'x, '28591', , 'u.') c2x(u.!text) SysToUnicode('a', '437', , 'v.')
 say 'module:' halve(42)
 say 'tempus:' Tempus('W', '06/01/1988')
-signal on syntax name unresolved
-call rxqueue 'Set', 'spool@nosuchhost.invalid'
-say 'resolved?'
+call host 'spool@localhost'  /* from /etc/hosts; no queue daemon answers there */
+call host 'spool@nosuchhost.invalid'
 exit 7
+
+host:
+signal on syntax name unresolved
+call rxqueue 'Set', arg(1)
+return
 unresolved:
 say 'host:' condition('D')
-exit 7
+return
