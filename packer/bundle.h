@@ -17,7 +17,7 @@ enum class SourcePolicy {
 struct Bundle {
   std::string image;        // the program's image
   std::vector<Part> parts;  // empty for a lone program without source
-  std::string note;         // one line for standard error, or ""
+  std::vector<std::string> notes;  // lines for standard error
 };
 
 // Reads and tokenizes |program| and each of |modules|. On failure returns

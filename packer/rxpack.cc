@@ -133,7 +133,7 @@ int Pack(const std::string& program, const std::vector<std::string>& modules,
   }
   if (!WriteExecutable(output, packed))
     Fail(1, "cannot write '" + output + "': " + SystemError());
-  if (!bundle.note.empty()) std::fprintf(stderr, "rxpack: %s\n", bundle.note.c_str());
+  for (const std::string& note : bundle.notes) std::fprintf(stderr, "rxpack: %s\n", note.c_str());
   return 0;
 }
 

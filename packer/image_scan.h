@@ -1,0 +1,51 @@
+// What rxpack learns from the files it packs by reading their images: the
+// interpreter has already parsed each one, so every call it will make is
+// there under the name it looks up, whatever the spelling, comments or
+// line continuations of the source.
+#ifndef TEMPUS_PACKER_IMAGE_SCAN_H_
+#define TEMPUS_PACKER_IMAGE_SCAN_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bundle.h"
+
+// A routine that a file calls (a function call or a CALL instruction).
+struct RoutineCall {
+  std::string name;  // a symbol's in upper case, a string's as written
+  bool by_string;    // named by a string, so never an internal label
+  std::vector<std::optional<std::string>> arguments;  // each string given, or none
+};
+
+struct ImageScan {
+  std::vector<RoutineCall> calls;
+  std::vector<std::string> labels;
+  std::vector<std::string> interpreted;  // the text of each INTERPRET of a constant
+  std::vector<std::vector<std::string>> built;  // the strings in each INTERPRET built at run time
+  bool traces = false;  // a TRACE instruction or TRACE() that can show clauses
+};
+
+// Reads |image|, this interpreter build's tokenized form of a file. False
+// when it is not laid out as this build lays out its images.
+bool ScanImage(const std::string& image, ImageScan* scan);
+
+// Whether a file calls the SOURCELINE built-in: directly, in any form, or
+// in a string that an INTERPRET runs.
+bool NeedsSource(const ImageScan& scan);
+
+struct PackScan {
+  std::vector<bool> store_source;  // for each file, in the order given
+  std::vector<std::string> notes;  // lines for standard error
+};
+
+// Reads the image of each file (|paths|[0] is the program, the others its
+// modules) and decides, under |policy|, whose source is stored. The notes
+// say which sources are stored for SOURCELINE (or, under --without-source,
+// which files lose it); which files use TRACE or run code built at run
+// time without their source; each name that no file given answers; and,
+// when a module is called by no file, which file is taken as the program.
+PackScan ScanForPacking(const std::vector<std::string>& paths,
+                        const std::vector<const std::string*>& images, SourcePolicy policy);
+
+#endif  // TEMPUS_PACKER_IMAGE_SCAN_H_
