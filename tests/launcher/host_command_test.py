@@ -213,6 +213,20 @@ class DeviationsTest(unittest.TestCase):
                                  "exit\nfailure: say 'FAILURE'; return\n")
         self.assertEqual(result.stdout, b"FAILURE\nrc -1\n")
 
+    def test_command_too_long_for_one_argument_is_a_failure(self):
+        # regina answers 127 and ERROR, as for a command that is not there.
+        # Linux takes up to 128 KiB, the closing NUL included; with "| rxqueue"
+        # cut off, the longest command that runs is that long again.
+        program = ("call on failure\ncall on error\nn = {}\n"
+                   "': 'copies('x', n - 3)\nsay 'rc' rc\n"
+                   "': 'copies('x', n - 4) '| rxqueue'\nsay 'rc' rc queued()\n"
+                   "': 'copies('x', n - 2)\nsay 'rc' rc\n"
+                   "'echo a | rxqueue; : 'copies('x', n)\nsay 'rc' rc queued()\nexit\n"
+                   "failure: say 'FAILURE'; return\nerror: say 'ERROR'; return\n")
+        result = self.run_packed(program.format(128 * 1024))
+        self.assertEqual(result.stdout,
+                         b"rc 0\nrc 0 0\nFAILURE\nrc -1\nFAILURE\nrc -1 0\n")
+
     def test_unknown_function_runs_as_a_command_without_the_shell(self):
         # regina runs it through the shell, and goes on with '' when the
         # shell finds no such command.
