@@ -15,7 +15,8 @@ struct Input {
   std::string path, source, image;
 };
 
-bool Load(const std::string& path, Input* input, std::string* error) {
+bool Load(const std::string& path, Input* input, std::string* error,
+          const AddressWords& words) {
   input->path = path;
   if (!ReadInput(path, &input->source, error)) {
     if (error->find("FIFO") != std::string::npos) *error += " (give - to read standard input)";
@@ -23,7 +24,7 @@ bool Load(const std::string& path, Input* input, std::string* error) {
     return false;
   }
   std::string why;
-  if (int code = Tokenize(input->source, path, &input->image, &why)) {
+  if (int code = Tokenize(input->source, path, &input->image, &why, words)) {
     *error = InputName(path) + " was not packed: " +
              (code == kTokenizeFailed ? why
                                       : "the interpreter refused it (error " +
@@ -36,7 +37,8 @@ bool Load(const std::string& path, Input* input, std::string* error) {
 }  // namespace
 
 bool MakeBundle(const std::string& program, const std::vector<std::string>& modules,
-                SourcePolicy policy, Bundle* bundle, std::string* error) {
+                SourcePolicy policy, Bundle* bundle, std::string* error,
+                const AddressWords& words) {
   std::vector<Input> inputs(1 + modules.size());
   std::map<std::string, std::string> names;  // call name -> path
   names[CallName(program)] = program;
@@ -49,9 +51,9 @@ bool MakeBundle(const std::string& program, const std::vector<std::string>& modu
       return false;
     }
   }
-  if (!Load(program, &inputs[0], error)) return false;
+  if (!Load(program, &inputs[0], error, words)) return false;
   for (size_t i = 0; i < modules.size(); ++i)
-    if (!Load(modules[i], &inputs[i + 1], error)) return false;
+    if (!Load(modules[i], &inputs[i + 1], error, words)) return false;
 
   std::vector<std::string> paths;
   std::vector<const std::string*> images;
@@ -60,15 +62,20 @@ bool MakeBundle(const std::string& program, const std::vector<std::string>& modu
 
   bundle->image = inputs[0].image;
   bundle->parts.clear();
-  if (!modules.empty() || scan.store_source[0])
-    bundle->parts.push_back({PartKind::kProgram, BaseName(program),
-                             scan.store_source[0] ? inputs[0].source : ""});
+  // The program's name is stored always, for rxpack --info to show.
+  bundle->parts.push_back({PartKind::kProgram, BaseName(program),
+                           scan.store_source[0] ? inputs[0].source : ""});
   for (size_t i = 1; i < inputs.size(); ++i) {
     bundle->parts.push_back({PartKind::kModuleImage, BaseName(modules[i - 1]), inputs[i].image});
     if (scan.store_source[i])
       bundle->parts.push_back(
           {PartKind::kModuleSource, BaseName(modules[i - 1]), inputs[i].source});
   }
+
+  bundle->files.clear();
+  for (size_t i = 0; i < inputs.size(); ++i)
+    bundle->files.push_back({inputs[i].path, inputs[i].source.size(), inputs[i].image.size(),
+                             scan.store_source[i]});
   bundle->notes = scan.notes;
   return true;
 }

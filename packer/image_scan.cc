@@ -246,6 +246,12 @@ bool Answered(const RoutineCall& call, const ImageScan& scan, const Answers& ans
   return answers.files.count(name) || answers.registered.count(name);
 }
 
+bool Calls(const ImageScan& scan, const std::string& call_name) {
+  for (const RoutineCall& call : scan.calls)
+    if (Upper(call.name) == call_name) return true;
+  return false;
+}
+
 }  // namespace
 
 bool ScanImage(const std::string& image, ImageScan* scan) {
@@ -349,8 +355,10 @@ PackScan ScanForPacking(const std::vector<std::string>& paths,
                              ": not in the program or a module; it will be looked for on the "
                              "search path when the program runs");
     }
+  // A module that calls the program and that no file calls is the
+  // program, given after the file taken as the program.
   for (size_t i = 1; i < paths.size(); ++i)
-    if (!called[CallName(paths[i])] && scans[i].readable) {
+    if (!called[CallName(paths[i])] && Calls(scans[i].scan, CallName(paths[0]))) {
       result.notes.push_back("taking " + InputName(paths[0]) +
                              " as the program, the first file given; no file calls the module " +
                              InputName(paths[i]));

@@ -44,7 +44,8 @@ struct PackScan {
 // say which sources are stored for SOURCELINE (or, under --without-source,
 // which files lose it); which files use TRACE or run code built at run
 // time without their source; each name that no file given answers; and,
-// when a module is called by no file, which file is taken as the program.
+// when a module that no file calls calls the program, which file is taken
+// as the program.
 PackScan ScanForPacking(const std::vector<std::string>& paths,
                         const std::vector<const std::string*>& images, SourcePolicy policy);
 

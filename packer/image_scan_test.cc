@@ -145,6 +145,10 @@ TEST(ImageScanTest, AModuleGivenFirstIsTakenAsTheProgram) {
   EXPECT_EQ(scan.notes, std::vector<std::string>(
                             {"taking 'lib/greet.rex' as the program, the first file given; "
                              "no file calls the module 'main.rex'"}));
+  // A module that nothing calls is only a module.
+  scan = ScanFiles({{"main.rex", "say 1\n"}, {"spare.rex", "return 2\n"}},
+                   SourcePolicy::kWhenNeeded);
+  EXPECT_EQ(scan.notes, std::vector<std::string>());
 }
 
 TEST(ImageScanTest, SourcesStoredAndNotesUnderEachPolicy) {
