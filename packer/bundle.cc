@@ -55,10 +55,9 @@ bool MakeBundle(const std::string& program, const std::vector<std::string>& modu
   for (size_t i = 0; i < modules.size(); ++i)
     if (!Load(modules[i], &inputs[i + 1], error, words)) return false;
 
-  std::vector<std::string> paths;
-  std::vector<const std::string*> images;
-  for (const Input& input : inputs) paths.push_back(input.path), images.push_back(&input.image);
-  PackScan scan = ScanForPacking(paths, images, policy);
+  std::vector<PackInput> scanned;
+  for (const Input& input : inputs) scanned.push_back({input.path, &input.source, &input.image});
+  PackScan scan = ScanForPacking(scanned, policy);
 
   bundle->image = inputs[0].image;
   bundle->parts.clear();

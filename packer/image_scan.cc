@@ -12,6 +12,7 @@
 #include "inputs.h"
 #include "parts.h"
 #include "source.h"
+#include "tokenize.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ namespace {
 constexpr size_t kCountsAt = 0xe0;  // OverallSize, version, lines, table, nodes, root, tree
 constexpr size_t kNodeSize = 96;
 constexpr int64_t kNone = -1;
+// The interpreter version whose images are laid out so (its tests read
+// images of this build's interpreter).
+const char kVerifiedVersion[] = "REXX-Regina_3.6 5.00 31 Dec 2011";
 
 enum NodeType : uint32_t {
   kCall = 8,             // CALL name ...
@@ -53,7 +57,8 @@ class Tree {
  public:
   bool Open(const std::string& image) {
     image_ = &image;
-    if (image.size() < kCountsAt + 7 * 8 || Word(image, 0x60) != 1 || Word(image, 0x68) != 2)
+    if (image.size() < kCountsAt + 7 * 8 || ImageVersion(image) != kVerifiedVersion ||
+        Word(image, 0x60) != 1 || Word(image, 0x68) != 2)
       return false;
     count_ = Word(image, kCountsAt + 32);
     table_ = Word(image, kCountsAt + 48);
@@ -305,14 +310,15 @@ bool NeedsSource(const ImageScan& scan) {
   return false;
 }
 
-PackScan ScanForPacking(const std::vector<std::string>& paths,
-                        const std::vector<const std::string*>& images, SourcePolicy policy) {
+PackScan ScanForPacking(const std::vector<PackInput>& files, SourcePolicy policy) {
   PackScan result;
-  std::vector<Scanned> scans(paths.size());
-  std::vector<bool> calls(paths.size());
-  for (size_t i = 0; i < paths.size(); ++i) {
-    scans[i].readable = ScanImage(*images[i], &scans[i].scan);
-    calls[i] = scans[i].readable && NeedsSource(scans[i].scan);
+  std::vector<std::string> paths;
+  std::vector<Scanned> scans(files.size());
+  std::vector<bool> calls(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    paths.push_back(files[i].path);
+    scans[i].readable = ScanImage(*files[i].image, &scans[i].scan);
+    calls[i] = scans[i].readable ? NeedsSource(scans[i].scan) : CallsSourceline(*files[i].source);
     result.store_source.push_back(policy == SourcePolicy::kAlways ||
                                   (policy == SourcePolicy::kWhenNeeded && calls[i]));
   }

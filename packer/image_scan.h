@@ -26,8 +26,9 @@ struct ImageScan {
   bool traces = false;  // a TRACE instruction or TRACE() that can show clauses
 };
 
-// Reads |image|, this interpreter build's tokenized form of a file. False
-// when it is not laid out as this build lays out its images.
+// Reads |image|, the interpreter's tokenized form of a file. False when
+// it was made by another interpreter version than the one whose layout the
+// scan was written for, or is not laid out as that version lays it out.
 bool ScanImage(const std::string& image, ImageScan* scan);
 
 // Whether a file calls the SOURCELINE built-in: directly, in any form, or
@@ -39,14 +40,20 @@ struct PackScan {
   std::vector<std::string> notes;  // lines for standard error
 };
 
-// Reads the image of each file (|paths|[0] is the program, the others its
+struct PackInput {
+  std::string path;
+  const std::string* source;
+  const std::string* image;
+};
+
+// Reads the image of each file (|files|[0] is the program, the others its
 // modules) and decides, under |policy|, whose source is stored. The notes
 // say which sources are stored for SOURCELINE (or, under --without-source,
 // which files lose it); which files use TRACE or run code built at run
 // time without their source; each name that no file given answers; and,
 // when a module that no file calls calls the program, which file is taken
-// as the program.
-PackScan ScanForPacking(const std::vector<std::string>& paths,
-                        const std::vector<const std::string*>& images, SourcePolicy policy);
+// as the program. An image that the scan cannot read is judged by its
+// source's text (source.h), and says nothing more.
+PackScan ScanForPacking(const std::vector<PackInput>& files, SourcePolicy policy);
 
 #endif  // TEMPUS_PACKER_IMAGE_SCAN_H_

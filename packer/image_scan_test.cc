@@ -20,14 +20,13 @@ struct File {
 };
 
 PackScan ScanFiles(const std::vector<File>& files, SourcePolicy policy) {
-  std::vector<std::string> paths, images(files.size());
-  std::vector<const std::string*> pointers;
+  std::vector<std::string> images(files.size());
+  std::vector<PackInput> inputs;
   for (size_t i = 0; i < files.size(); ++i) {
-    paths.push_back(files[i].path);
     EXPECT_EQ(Tokenize(files[i].source, files[i].path, &images[i]), 0) << files[i].source;
-    pointers.push_back(&images[i]);
+    inputs.push_back({files[i].path, &files[i].source, &images[i]});
   }
-  return ScanForPacking(paths, pointers, policy);
+  return ScanForPacking(inputs, policy);
 }
 
 std::string Unknown(const std::string& name) {
@@ -101,8 +100,17 @@ TEST(ImageScanTest, RefusesWhatIsNotAnImageOfThisBuild) {
   ImageScan scan;
   for (std::string damaged : {std::string(), image.substr(0, 300), std::string(image.size(), 'x')})
     EXPECT_FALSE(ScanImage(damaged, &scan));
+  std::string other = image;
+  other[40] ^= 1;  // another interpreter version
+  EXPECT_FALSE(ScanImage(other, &scan));
   image[image.size() / 2] ^= 0x55;  // wherever that lands, the scan stays inside the image
   ScanImage(image, &scan);
+
+  // What the scan cannot read is judged by the text, and says no more.
+  std::string source = "call 'SOURCELINE' 1\nsay helper()\n";
+  PackScan packing = ScanForPacking({{"x.rex", &source, &other}}, SourcePolicy::kWhenNeeded);
+  EXPECT_EQ(packing.store_source, std::vector<bool>({true}));
+  EXPECT_EQ(packing.notes.size(), 1u);  // storing the source, and nothing about HELPER
 }
 
 TEST(ImageScanTest, ACleanProgramGetsNoNotes) {
