@@ -4,123 +4,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
-#include <cstring>
 #include <map>
 #include <set>
 
+#include "image_tree.h"
 #include "inputs.h"
 #include "parts.h"
 #include "source.h"
-#include "tokenize.h"
 
 namespace {
-
-// An image, as this interpreter build writes it: a header, a table of
-// source lines, a table of parse-tree nodes and the strings they name.
-// Every link (a node's children, its next clause, its name) is an offset:
-// a node's index, or a string's place from the image's start. The node
-// types that the scan reads are the interpreter's own numbers.
-constexpr size_t kCountsAt = 0xe0;  // OverallSize, version, lines, table, nodes, root, tree
-constexpr size_t kNodeSize = 96;
-constexpr int64_t kNone = -1;
-// The interpreter version whose images are laid out so (its tests read
-// images of this build's interpreter).
-const char kVerifiedVersion[] = "REXX-Regina_3.6 5.00 31 Dec 2011";
-
-enum NodeType : uint32_t {
-  kCall = 8,             // CALL name ...
-  kInterpret = 20,       // INTERPRET expression
-  kLabel = 22,
-  kTrace = 56,           // TRACE setting, or TRACE VALUE expression
-  kString = 79,          // a literal string
-  kStringFunction = 84,  // 'name'(...), and CALL 'name' ...
-  kSymbolFunction = 85,  // name(...)
-  kArgumentList = 94,    // one argument and the rest of the list
-  kConstantArguments = 121,
-};
-
-struct Node {
-  uint32_t type;
-  uint64_t name;  // offset of a counted string, or 0
-  int64_t child[4];
-  uint64_t index;
-};
-
-uint64_t Word(const std::string& image, size_t at) {
-  uint64_t value;
-  std::memcpy(&value, image.data() + at, sizeof value);
-  return value;
-}
-
-class Tree {
- public:
-  bool Open(const std::string& image) {
-    image_ = &image;
-    if (image.size() < kCountsAt + 7 * 8 || ImageVersion(image) != kVerifiedVersion ||
-        Word(image, 0x60) != 1 || Word(image, 0x68) != 2)
-      return false;
-    count_ = Word(image, kCountsAt + 32);
-    table_ = Word(image, kCountsAt + 48);
-    if (table_ > image.size() || count_ > (image.size() - table_) / kNodeSize) return false;
-    for (size_t i = 0; i < count_; ++i)  // each node knows its own index
-      if (At(i).index != i) return false;
-    return true;
-  }
-  size_t size() const { return count_; }
-
-  Node At(size_t i) const {
-    Node node;
-    size_t at = table_ + i * kNodeSize;
-    std::memcpy(&node.type, image_->data() + at, sizeof node.type);
-    node.name = Word(*image_, at + 24);
-    for (int c = 0; c < 4; ++c) node.child[c] = static_cast<int64_t>(Word(*image_, at + 40 + 8 * c));
-    node.index = Word(*image_, at + 88);
-    return node;
-  }
-  bool Has(int64_t i) const { return i != kNone && i >= 0 && static_cast<size_t>(i) < count_; }
-
-  // A node's name; false when it has none or it lies outside the image.
-  bool Name(const Node& node, std::string* name) const {
-    if (node.name == 0 || node.name > image_->size() - 8) return false;
-    uint64_t length = Word(*image_, node.name);
-    if (length > image_->size() - node.name - 8) return false;
-    name->assign(image_->data() + node.name + 8, length);
-    return true;
-  }
-
-  // The string that node |i| is, when it is a literal string.
-  std::optional<std::string> Literal(int64_t i) const {
-    std::string text;
-    if (Has(i) && At(i).type == kString && Name(At(i), &text)) return text;
-    return std::nullopt;
-  }
-
-  // Every literal string in the expression under node |i|.
-  void Literals(int64_t i, std::vector<std::string>* out, int depth = 0) const {
-    if (!Has(i) || depth > 1000) return;
-    Node node = At(i);
-    if (std::optional<std::string> text = Literal(i)) out->push_back(*text);
-    for (int64_t c : node.child) Literals(c, out, depth + 1);
-  }
-
-  // The arguments of a call whose list starts at node |i|.
-  std::vector<std::optional<std::string>> Arguments(int64_t i) const {
-    std::vector<std::optional<std::string>> arguments;
-    for (size_t n = 0; Has(i) && n < count_; ++n) {
-      Node list = At(i);
-      if (list.type != kArgumentList && list.type != kConstantArguments) break;
-      if (list.child[0] == kNone && list.child[1] == kNone && arguments.empty()) break;  // ()
-      arguments.push_back(Literal(list.child[0]));
-      i = list.child[1];
-    }
-    return arguments;
-  }
-
- private:
-  const std::string* image_ = nullptr;
-  size_t count_ = 0, table_ = 0;
-};
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -260,23 +152,22 @@ bool Calls(const ImageScan& scan, const std::string& call_name) {
 }  // namespace
 
 bool ScanImage(const std::string& image, ImageScan* scan) {
+  using namespace image_tree;
   *scan = ImageScan();
   Tree tree;
   if (!tree.Open(image)) return false;
   for (size_t i = 0; i < tree.size(); ++i) {
     Node node = tree.At(i);
-    std::string name;
-    bool named = tree.Name(node, &name);
     switch (node.type) {
       case kCall:
       case kSymbolFunction:
       case kStringFunction:
-        if (named)
+        if (node.name)
           scan->calls.push_back(
-              {name, node.type == kStringFunction, tree.Arguments(node.child[0])});
+              {*node.name, node.type == kStringFunction, tree.Arguments(node.child[0])});
         break;
       case kLabel:
-        if (named) scan->labels.push_back(name);
+        if (node.name) scan->labels.push_back(*node.name);
         break;
       case kInterpret:
         if (std::optional<std::string> text = tree.Literal(node.child[0])) {
@@ -287,7 +178,7 @@ bool ScanImage(const std::string& image, ImageScan* scan) {
         }
         break;
       case kTrace:  // TRACE VALUE gives an expression, a setting a name
-        if (named ? ShowsClauses(name) : tree.Has(node.child[0])) scan->traces = true;
+        if (node.name ? ShowsClauses(*node.name) : tree.Has(node.child[0])) scan->traces = true;
         break;
       default:
         break;

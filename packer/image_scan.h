@@ -1,7 +1,7 @@
-// What rxpack learns from the files it packs by reading their images: the
-// interpreter has already parsed each one, so every call it will make is
-// there under the name it looks up, whatever the spelling, comments or
-// line continuations of the source.
+// What rxpack learns from the files it packs by reading the parse trees in
+// their images (image_tree.h): the interpreter has already parsed each one,
+// so every call it will make is there under the name it looks up, whatever
+// the spelling, comments or line continuations of the source.
 #ifndef TEMPUS_PACKER_IMAGE_SCAN_H_
 #define TEMPUS_PACKER_IMAGE_SCAN_H_
 
