@@ -14,9 +14,6 @@ PAGES = ["man1/rxpack.1.gz", "man1/tempus.1.gz", "man1/tempus-date.1.gz", "man7/
 # The only tags a package may carry: packed files have no section headers,
 # and file(1) may guess "not stripped" from the bytes it reads for them;
 # the stubs for other targets are built for other machines.
-OVERRIDDEN = {("elf-error", "usr/bin/tempus"), ("elf-error", "usr/bin/tempus-date")}
-BY_CHANCE = {("unstripped-binary-or-object", "usr/bin/tempus"),
-             ("unstripped-binary-or-object", "usr/bin/tempus-date")}
 CROSS_STUBS = ["usr/libexec/tempus/rxlaunch-" + arch for arch in ("arm64", "ppc64el")]
 
 
@@ -51,9 +48,7 @@ class PackageTest(unittest.TestCase):
         overridden = {(tag, re.search(r"\[(.*)\]$", rest).group(1)) for _, tag, rest in tags}
         stubs = {("binary-from-other-architecture", name) for name in CROSS_STUBS
                  if os.path.exists(os.path.join(self.root, name))}
-        self.assertLessEqual(OVERRIDDEN | stubs, overridden, result.stdout)
-        self.assertLessEqual(overridden, OVERRIDDEN | stubs | BY_CHANCE, result.stdout)
-        self.assertIn("N: tempus and tempus-date are packed files", result.stdout)
+        self.assertEqual(overridden, stubs, result.stdout)
         if stubs:
             self.assertIn("N: rxlaunch-arm64 and rxlaunch-ppc64el are launcher stubs",
                           result.stdout)
