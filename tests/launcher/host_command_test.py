@@ -29,6 +29,9 @@ do queued(); parse pull line; say '['line']'; end
 say 'not the filter' rc queued()
 'echo out; echo err >&2 | rxqueue'
 say 'stderr passes' rc queued(); pull line; say line
+'head -c 100000 /dev/zero | tr "\0" x; printf "\r\nend" | rxqueue'
+parse pull long; parse pull end
+say 'a line longer than a read' length(long) verify(long, 'x') end queued()
 """
 
 NAMED_QUEUE = r"""
