@@ -177,9 +177,11 @@ bool ScanImage(const std::string& image, ImageScan* scan) {
           tree.Literals(node.child[0], &scan->built.back());
         }
         break;
-      case kTrace:  // TRACE VALUE gives an expression, a setting a name
-        if (node.name ? ShowsClauses(*node.name) : tree.Has(node.child[0])) scan->traces = true;
+      case kTrace: {  // a symbol's setting is its name, any other an expression
+        std::optional<std::string> setting = node.name ? node.name : tree.Literal(node.child[0]);
+        if (setting ? ShowsClauses(*setting) : tree.Has(node.child[0])) scan->traces = true;
         break;
+      }
       default:
         break;
     }

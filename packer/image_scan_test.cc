@@ -71,7 +71,8 @@ TEST(ImageScanTest, FindsTracesThatShowClauses) {
       {"trace value t\n", true},
       {"call trace 'A'\n", true},
       {"x = trace('R')\n", true},
-      {"trace off; trace n; trace o\n", false},
+      {"trace \"?Results\"\n", true},
+      {"trace off; trace n; trace o; trace 'o'; trace 3; trace; trace ?\n", false},
       {"x = trace(); say trace()\n", false},
       {"say 'trace r'\n", false},
   };
