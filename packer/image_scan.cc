@@ -115,11 +115,12 @@ struct Scanned {
 };
 
 // Where a routine called by a file is answered, when no file given answers
-// it: a registered function (RxFuncAdd, RexxUtil), or the search path.
+// it: a registered function (RxFuncAdd, a RexxUtil macro), or the search
+// path.
 struct Answers {
   std::set<std::string> files;       // call names of the program and modules
   std::set<std::string> registered;  // upper case
-  bool other_library = false;        // a library rxpack cannot see into
+  bool unknown = false;  // names rxpack cannot see: another library, a macro space
 };
 
 Answers AnswersOf(const std::vector<std::string>& paths, const std::vector<Scanned>& scans) {
@@ -127,11 +128,14 @@ Answers AnswersOf(const std::vector<std::string>& paths, const std::vector<Scann
   for (const std::string& path : paths) answers.files.insert(CallName(path));
   for (const Scanned& file : scans)
     for (const RoutineCall& call : file.scan.calls) {
-      if (Upper(call.name) != "RXFUNCADD") continue;
+      std::string name = Upper(call.name);
       const auto& args = call.arguments;
-      if (!args.empty() && args[0]) answers.registered.insert(Upper(*args[0]));
-      if (args.size() < 2 || !args[1] || !IsRexxUtilLibrary(*args[1]))
-        answers.other_library = true;
+      bool registers = name == "RXFUNCADD" || name == "SYSADDREXXMACRO";
+      if (registers && !args.empty() && args[0]) answers.registered.insert(Upper(*args[0]));
+      if (registers && (args.empty() || !args[0])) answers.unknown = true;
+      if (name == "RXFUNCADD" && (args.size() < 2 || !args[1] || !IsRexxUtilLibrary(*args[1])))
+        answers.unknown = true;
+      if (name == "SYSLOADREXXMACROSPACE") answers.unknown = true;
     }
   return answers;
 }
@@ -247,7 +251,7 @@ PackScan ScanForPacking(const std::vector<PackInput>& files, SourcePolicy policy
     for (const RoutineCall& call : scans[i].scan.calls) {
       auto it = called.find(Upper(call.name));
       if (it != called.end() && it->first != CallName(paths[i])) it->second = true;
-      if (answers.other_library || Answered(call, scans[i].scan, answers) ||
+      if (answers.unknown || Answered(call, scans[i].scan, answers) ||
           !named.insert(call.name).second)
         continue;
       result.notes.push_back(call.name +

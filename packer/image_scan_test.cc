@@ -140,11 +140,17 @@ TEST(ImageScanTest, NamesThatNoFileAnswersOnceEach) {
   scan = ScanFiles({{"a.rex", "call RxFuncAdd 'Helper', 'RexxUtil', 'SysSleep'; say helper()\n"}},
                    SourcePolicy::kWhenNeeded);
   EXPECT_EQ(scan.notes, std::vector<std::string>());
-  // A library rxpack cannot see into may answer any name.
-  scan = ScanFiles({{"a.rex", "call RxFuncAdd 'SockLoadFuncs', 'rxsock', 'SockLoadFuncs'\n"
-                              "call SockLoadFuncs; say SockVersion()\n"}},
+  scan = ScanFiles({{"a.rex", "call SysAddRexxMacro 'Helper', 'helper.cmd'; say helper()\n"}},
                    SourcePolicy::kWhenNeeded);
   EXPECT_EQ(scan.notes, std::vector<std::string>());
+  // A library rxpack cannot see into, or a macro space, may answer any name.
+  for (const char* loads : {"call RxFuncAdd 'SockLoadFuncs', 'rxsock', 'SockLoadFuncs'\n",
+                            "call RxFuncAdd name, 'RexxUtil', 'SysSleep'\n",
+                            "call SysLoadRexxMacroSpace 'macros.bin'\n"}) {
+    scan = ScanFiles({{"a.rex", std::string(loads) + "say SockVersion()\n"}},
+                     SourcePolicy::kWhenNeeded);
+    EXPECT_EQ(scan.notes, std::vector<std::string>()) << loads;
+  }
 }
 
 TEST(ImageScanTest, AModuleGivenFirstIsTakenAsTheProgram) {
