@@ -20,7 +20,7 @@ class CommandRunner {
   // |output| its standard output goes there as it comes instead of being
   // shown. Answers the exit status, minus the number of the signal that
   // ended the command, or kCannotRun (also for a command too long to be
-  // one argument of a new program, 128 KiB on Linux).
+  // one argument of a new program: 32 pages on Linux, 128 KiB on amd64).
   virtual int Run(const std::string& command, const std::string* input,
                   const OutputSink* output) = 0;
 };

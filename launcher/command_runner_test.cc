@@ -1,5 +1,7 @@
 #include "command_runner.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,8 +62,8 @@ TEST(ShellRunnerTest, ACommandThatStopsReadingEndsNormally) {
 
 TEST(ShellRunnerTest, ACommandTooLongForOneArgumentCannotBeStarted) {
   ShellRunner shell;
-  // Linux takes an argument of up to 128 KiB, its closing NUL included.
-  std::string longest = ": " + std::string(128 * 1024 - 3, 'x');
+  // Linux takes an argument of up to 32 pages, its closing NUL included.
+  std::string longest = ": " + std::string(32 * sysconf(_SC_PAGESIZE) - 3, 'x');
   EXPECT_EQ(shell.Run(longest, nullptr, nullptr), 0);
   EXPECT_EQ(shell.Run(longest + "x", nullptr, nullptr), kCannotRun);
   std::string output, input = "x\n";

@@ -218,7 +218,7 @@ class DeviationsTest(unittest.TestCase):
 
     def test_command_too_long_for_one_argument_is_a_failure(self):
         # regina answers 127 and ERROR, as for a command that is not there.
-        # Linux takes up to 128 KiB, the closing NUL included; with "| rxqueue"
+        # Linux takes up to 32 pages, the closing NUL included; with "| rxqueue"
         # cut off, the longest command that runs is that long again.
         program = ("call on failure\ncall on error\nn = {}\n"
                    "': 'copies('x', n - 3)\nsay 'rc' rc\n"
@@ -226,7 +226,7 @@ class DeviationsTest(unittest.TestCase):
                    "': 'copies('x', n - 2)\nsay 'rc' rc\n"
                    "'echo a | rxqueue; : 'copies('x', n)\nsay 'rc' rc queued()\nexit\n"
                    "failure: say 'FAILURE'; return\nerror: say 'ERROR'; return\n")
-        result = self.run_packed(program.format(128 * 1024))
+        result = self.run_packed(program.format(32 * os.sysconf("SC_PAGE_SIZE")))
         self.assertEqual(result.stdout,
                          b"rc 0\nrc 0 0\nFAILURE\nrc -1\nFAILURE\nrc -1 0\n")
 
