@@ -15,7 +15,6 @@ BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", "build"))
 RXPACK = os.path.join(BUILD, "rxpack")
 OLD_ROOT = os.environ.get("TEMPUS_OLD_ROOT", os.path.join(BUILD, "bullseye"))
 CROSS = os.environ.get("TEMPUS_CROSS_STUBS", "").split()
-EMULATORS = {"arm64": "qemu-aarch64", "ppc64el": "qemu-ppc64le"}
 # The locale of neither root exists: the file runs in the C locale there and here.
 ENV = {"PATH": "/usr/bin:/bin", "LANG": "de_DE.UTF-8", "LC_ALL": "xx_YY.UTF-8", "TZ": "UTC"}
 PASSWD = "root:x:0:0:root:/root:/bin/sh\n"
@@ -31,6 +30,15 @@ PROGRAMS = {
 }
 NOBODY = 54321  # an id that neither this machine nor the roots name
 NO_SHELL = (b"failure: -1\nrc: -1\n", 3)  # in a root without /bin/sh
+
+
+def emulator(target):
+    """The qemu-user program that the target's stub build runs its programs with."""
+    with open(os.path.join(BUILD, "stubs", target, "toolchain.cmake")) as f:
+        for line in f:
+            if line.startswith("set(CMAKE_CROSSCOMPILING_EMULATOR "):
+                return line.split()[1]
+    raise AssertionError(f"no emulator in the {target} toolchain file")
 
 
 def run_in(root, path, argv_prefix=()):
@@ -148,7 +156,7 @@ class RootTest(unittest.TestCase):
                 work = os.path.join(self.dir, "qemu-" + target)
                 os.makedirs(work)
                 path = shutil.copy(os.path.join(self.packed, "everywhere-" + target), work)
-                self.assertEqual(run_in(None, path, [EMULATORS[target], "-L", empty]), amd64)
+                self.assertEqual(run_in(None, path, [emulator(target), "-L", empty]), amd64)
 
 
 if __name__ == "__main__":
