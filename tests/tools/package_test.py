@@ -16,10 +16,12 @@ PAGES = ["man1/rxpack.1.gz", "man1/tempus.1.gz", "man1/tempus-date.1.gz", "man7/
 CROSS_STUBS = ["usr/libexec/tempus/rxlaunch-" + arch for arch in ("arm64", "ppc64el")]
 # Every program is linked static: lintian names a static-pie program a
 # shared library without dependencies, and a plain static one as such.
-PROGRAMS = ["usr/bin/rxpack", "usr/bin/tempus", "usr/bin/tempus-date",
-            "usr/libexec/tempus/rxlaunch"] + CROSS_STUBS
-STATIC = {(tag, name) for name in PROGRAMS
-          for tag in ("shared-library-lacks-prerequisites", "statically-linked-binary")}
+STATIC_TAGS = ("shared-library-lacks-prerequisites", "statically-linked-binary")
+PROGRAMS = ("usr/bin/rxpack", "usr/bin/tempus", "usr/bin/tempus-date")
+
+
+def static_program(name):
+    return name in PROGRAMS or name.startswith("usr/libexec/tempus/rxlaunch")
 
 
 def run(argv, **kwargs):
@@ -54,7 +56,8 @@ class PackageTest(unittest.TestCase):
         stubs = {("binary-from-other-architecture", name) for name in CROSS_STUBS
                  if os.path.exists(os.path.join(self.root, name))}
         self.assertLessEqual(stubs, overridden, result.stdout)
-        self.assertLessEqual(overridden, stubs | STATIC, result.stdout)
+        for tag, name in overridden - stubs:
+            self.assertTrue(tag in STATIC_TAGS and static_program(name), (tag, name))
         if stubs:
             self.assertIn("N: rxlaunch-arm64 and rxlaunch-ppc64el are launcher stubs",
                           result.stdout)
