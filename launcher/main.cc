@@ -44,7 +44,8 @@ int Run(int argc, char** argv) {
   std::string program_name = argc > 0 && argv[0] ? argv[0] : "";
 
   RealSystem system;
-  std::FILE* file = OpenOwnFile(&system, program_name);
+  std::string own_path;  // PARSE SOURCE's name for the program, as regina gives it
+  std::FILE* file = OpenOwnFile(&system, program_name, &own_path);
   if (!file) Fail(4);
   PackedFile packed;
   ReadStatus status = ReadPackedFile(file, ThisBuildHeader(), &packed);
@@ -56,7 +57,7 @@ int Run(int argc, char** argv) {
 
   RegisterCmdEnvironment();
   rexxutil::Install();
-  int exit_status = RunImage(arguments, program_name, packed.image, parts.program_source);
+  int exit_status = RunImage(arguments, own_path, packed.image, parts.program_source);
   return CheckedOutput(exit_status, program_name);
 }
 

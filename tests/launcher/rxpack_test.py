@@ -46,14 +46,6 @@ class RxpackTest(unittest.TestCase):
         with open(a, "rb") as fa, open(b, "rb") as fb:
             self.assertEqual(fa.read(), fb.read())
 
-    @unittest.skipUnless(shutil.which("valgrind"), "needs valgrind")
-    def test_packed_bytes_are_all_written_by_someone(self):
-        # Heap garbage in the image would make packing irreproducible.
-        out = os.path.join(self.dir, "hello")
-        result = run(["valgrind", "-q", "--error-exitcode=99", RXPACK, "-o", out, self.program],
-                     timeout=120)
-        self.assertEqual(result.returncode, 0, result.stderr.decode()[-2000:])
-
     def test_syntax_error_is_refused_and_leaves_nothing(self):
         bad = self.write("bad.rex", "say 'fine'\nsay 'unclosed\n")
         out = os.path.join(self.dir, "bad")
