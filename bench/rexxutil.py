@@ -18,8 +18,7 @@ Then (j): each program of WORK runs under `regina` with its regutil library
 and packed, on the same files (made in BUILD/bench/rexxutil/data), in
 alternating pairs; the table gives the median of each and the median of the
 pairs' ratios. Both must print the same line (but SysIni, whose answers
-regutil gives otherwise), and the stub's size is set beside a stub built
-without RexxUtil's functions when BUILD has one. Goals: every case at most
+regutil gives otherwise). Goals: every case at most
 1.0 times regutil's time, SysFileSearch at most 0.5.
 
 Prints markdown; exits 1 only when a program does not run as it must.
