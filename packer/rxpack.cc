@@ -115,11 +115,18 @@ std::string DefaultLauncher(const targets::Target& target) {
   return stub;
 }
 
+// With no stub at all (a copy of rxpack alone), says so instead of
+// listing nothing: the missing stub's message sends the user here.
 int ListTargets() {
+  bool any = false;
   for (const targets::Target& target : targets::All()) {
     std::string stub = StubPath(target);
-    if (IsFile(stub)) std::printf("%-8s %s\n", target.name, stub.c_str());
+    if (IsFile(stub)) std::printf("%-8s %s\n", target.name, stub.c_str()), any = true;
   }
+  if (!any)
+    Fail(1, std::string("no stub is installed for any target (the ") + targets::Host().name +
+                " one would be '" + StubPath(targets::Host()) +
+                "'); name one with --launcher FILE");
   return 0;
 }
 

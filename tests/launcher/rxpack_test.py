@@ -460,6 +460,10 @@ class RxpackTest(unittest.TestCase):
         self.assertIn(b"--launcher FILE", result.stderr)
         self.assertIn(b"rxpack --list-targets", result.stderr)
         self.assertEqual(result.stderr.count(b"\n"), 1)
+        listed = run([os.path.join(alone, "rxpack"), "--list-targets"])  # where that leads
+        self.assertEqual((listed.returncode, listed.stdout), (1, b""))
+        self.assertIn(b"no stub is installed for any target", listed.stderr)
+        self.assertIn(b"--launcher FILE", listed.stderr)
 
     def test_verbose_says_what_was_packed(self):
         module = self.write("twice.rex", "say sourceline(1)\nreturn arg(1) * 2\n")
