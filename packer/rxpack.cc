@@ -183,7 +183,7 @@ int Pack(const CommandLine& line, const targets::Target& target, const AddressWo
   }
   if (!WriteExecutable(output, packed))
     Fail(1, "cannot write '" + output + "': " + SystemError());
-  if (!bundle.note.empty()) std::fprintf(stderr, "rxpack: %s\n", bundle.note.c_str());
+  for (const std::string& note : bundle.notes) std::fprintf(stderr, "rxpack: %s\n", note.c_str());
   if (line.verbose) Report(bundle, line, target, packed.size());
   return 0;
 }

@@ -23,6 +23,12 @@ CASES = [
     ("host commands after a module call", "commands.rex", ["RUNS.rex"], ["--with-source"], []),
 ]
 
+# Each form in which a program calls SOURCELINE; a name built at run time
+# needs --with-source.
+CASES += [(f"SOURCELINE: {form}", f"sl_{form}.rex", [], [], [])
+          for form in ("string", "call", "call_string", "call_continued", "comment", "interpret")]
+CASES += [("SOURCELINE: built", "sl_built.rex", [], ["--with-source"], [])]
+
 
 def fixture(name):
     return os.path.join(HERE, name)
