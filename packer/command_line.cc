@@ -157,6 +157,7 @@ bool ParseCommandLine(int argc, char** argv, std::string (*installed_targets)(),
   if (operands.empty()) return refuse("no program given");
   line->program = operands[0];
   line->modules.assign(operands.begin() + 1, operands.end());
+  line->output_given = seen.output;
   if (!seen.output) {
     if (line->program == "-") return refuse("no output given for standard input (-o OUTPUT)");
     line->output = DefaultOutput(line->program);

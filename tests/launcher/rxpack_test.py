@@ -398,9 +398,19 @@ class RxpackTest(unittest.TestCase):
                 result = run([RXPACK, program], cwd=here)
                 self.assertEqual((result.returncode, result.stderr), (0, b""))
                 self.assertEqual(run([os.path.join(here, made)]).returncode, status)
-        result = run([RXPACK, "plain"], cwd=sub)  # would be the program itself
-        self.assertEqual(result.returncode, 1)
-        self.assertIn(b"it is the program", result.stderr)
+        os.mkdir(os.path.join(here, "tool"))
+        self.write("sub/tool.rex", "exit 9\n")
+        for cwd, program, said in ((sub, "plain", b"it is the program 'plain'"),  # itself
+                                   (here, "../sub/tool.rex", b"is a directory")):
+            with self.subTest(program, cwd=cwd):
+                result = run([RXPACK, program], cwd=cwd)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(said, result.stderr)
+                self.assertIn(b"(the default output: name another with -o OUTPUT)\n",
+                              result.stderr)
+        result = run([RXPACK, "-o", "tool", "../sub/tool.rex"], cwd=here)  # named: no hint
+        self.assertEqual(result.stderr, b"rxpack: cannot write 'tool': is a directory; "
+                                        b"it was not replaced\n")
 
     def test_gnu_option_forms(self):
         dash = self.write("-dash.rex", "exit 5\n")
