@@ -179,7 +179,7 @@ bool WriteSource(const std::string& path, const std::string& name, std::FILE* ou
     *error = "'" + path + "' has a damaged part table";
     return false;
   }
-  bool named = false;
+  bool named = name.empty();  // every file has a program, if not always an entry for it
   for (const PartEntry& e : packed.entries) {
     bool wanted = name.empty() ? e.kind == PartKind::kProgram : e.name == name;
     if (!wanted) continue;

@@ -448,8 +448,18 @@ class RxpackTest(unittest.TestCase):
                     self.assertEqual(result.stdout, f.read())
         plain = os.path.join(self.dir, "plain")
         self.rxpack("-o", plain, program, module)
+        untabled = os.path.join(self.dir, "untabled")  # as packed before files had a table
+        self.rxpack("-o", untabled, program)
+        with open(untabled, "rb") as f:
+            data = bytearray(f.read())
+        h, o, l = fields(data)
+        struct.pack_into("<III", data, h + 12, 0, 0, 0)
+        with open(untabled, "wb") as f:
+            f.write(data[:o + l])
         for args, said in ((["--source", plain], b"stores no source of its program "
                                                  b"(pack with --with-source to keep it)"),
+                           (["--source", untabled], b"stores no source of its program "
+                                                    b"(pack with --with-source to keep it)"),
                            (["--source", plain, "twice.rex"], b"stores no source of twice.rex"),
                            (["--source", out, "other.rex"], b"stores no file named other.rex"),
                            (["--source", self.program], b"holds no script image")):
