@@ -1,5 +1,6 @@
 """Tests of the packer as a command: packing, refusing, reporting."""
 import os
+import re
 import resource
 import shutil
 import socket
@@ -346,6 +347,17 @@ class RxpackTest(unittest.TestCase):
         self.assertNotIn(b"\x1b", info.stdout)
         self.assertIn(b"  module   m\\x1B[2J\\x0Ax.rex", info.stdout)
         self.assertEqual(info.stdout.count(b"\n"), 13)  # nine fields, the table: no line broken
+        wide = os.path.join(self.dir, "wide")  # the columns stay in line for any name
+        self.rxpack("--with-source", "-o", wide, self.program,
+                    self.write("a_module_named_longer_than_its_column.rex", "return 1\n"),
+                    self.write("\u00e9t\u00e9.rex", "return 2\n"))
+        info = self.rxpack("--info", wide)
+        self.assertEqual(info.returncode, 0, info.stderr)
+        rows = info.stdout.decode().split("stored:\n")[1].splitlines()
+        self.assertEqual(len(rows), 7)
+        self.assertIn("  module   \u00e9t\u00e9.rex ", info.stdout.decode())
+        self.assertEqual({re.search(r" (part|image|source) ", row).start() for row in rows},
+                         {rows[0].index(" part ")}, info.stdout.decode())
 
     def test_output_is_replaced_only_when_rxpack_wrote_it(self):
         packed = os.path.join(self.dir, "packed")
