@@ -199,7 +199,9 @@ bool WriteSource(const std::string& path, const std::string& name, std::FILE* ou
   }
   bool named = name.empty();  // every file has a program, if not always an entry for it
   for (const PartEntry& e : packed.entries) {
-    bool wanted = name.empty() ? e.kind == PartKind::kProgram : e.name == name;
+    // NAME as stored, or as --info shows it (its unprintable bytes as \xHH).
+    bool wanted = name.empty() ? e.kind == PartKind::kProgram
+                               : e.name == name || Printable(e.name) == name;
     if (!wanted) continue;
     named = true;
     if (e.kind == PartKind::kModuleImage || (e.kind == PartKind::kProgram && e.length == 0))

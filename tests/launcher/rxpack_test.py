@@ -458,6 +458,12 @@ class RxpackTest(unittest.TestCase):
                 self.assertEqual((result.returncode, result.stderr), (0, b""))
                 with open(os.path.join(self.dir, source), "rb") as f:
                     self.assertEqual(result.stdout, f.read())
+        odd = self.write("m\x1b\\.rex", "return 3\n")  # asked for as --info shows it
+        self.rxpack("--with-source", "-o", out, program, module, odd)
+        for name in ("m\x1b\\.rex", "m\\x1B\\x5C.rex"):
+            with self.subTest(name=name):
+                result = self.rxpack("--source", out, name)
+                self.assertEqual((result.returncode, result.stdout), (0, b"return 3\n"))
         plain = os.path.join(self.dir, "plain")
         self.rxpack("-o", plain, program, module)
         untabled = os.path.join(self.dir, "untabled")  # as packed before files had a table
