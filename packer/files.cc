@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +45,9 @@ bool ReplacesInput(const std::string& input, const std::string& output) {
 std::string OwnDirectory() {
   char buffer[4096];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return "";
-  std::string path(buffer, static_cast<size_t>(n));
+  // Without /proc (a bare root), the path rxpack was started by.
+  const char* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  std::string path = n > 0 ? std::string(buffer, static_cast<size_t>(n))
+                           : started != nullptr ? started : "";
   return path.substr(0, path.rfind('/') + 1);
 }

@@ -22,6 +22,7 @@
 #include "output_policy.h"
 #include "parts.h"
 #include "signals.h"
+#include "static_stub.h"
 #include "stub_mark.h"
 #include "targets.h"
 #include "tokenize.h"
@@ -185,6 +186,8 @@ int Pack(const CommandLine& line, const targets::Target& target, const AddressWo
       error += " (pack with --target " + machine + ")";
     Fail(1, "cannot use launcher '" + launcher + "': " + error);
   }
+  if (std::string why = NotStaticReason(stub); TEMPUS_STATIC_STUBS && !why.empty())
+    Fail(1, "cannot use launcher '" + launcher + "': " + why);
   if (!WriteExecutable(output, packed))
     Fail(1, "cannot write '" + output + "': " + SystemError());
   for (const std::string& note : bundle.notes) std::fprintf(stderr, "rxpack: %s\n", note.c_str());
