@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
+#include "file_io.h"
 #include "inputs.h"
 #include "signals.h"
 
@@ -15,18 +15,7 @@ bool WriteExecutable(const std::string& path, const std::string& contents) {
   std::string temporary = TemporaryTemplate(path);
   int fd = MakeTemporary(&temporary);
   if (fd < 0) return false;
-  const char* p = contents.data();
-  size_t left = contents.size();
-  bool ok = true;
-  while (ok && left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) {
-      p += n;
-      left -= static_cast<size_t>(n);
-    }
-  }
+  bool ok = io::WriteAll(fd, contents.data(), contents.size());
   mode_t mask = umask(0);
   umask(mask);
   ok = ok && fchmod(fd, 0777 & ~mask) == 0;
