@@ -153,6 +153,9 @@ class PackageTest(unittest.TestCase):
             (["rxpack", "--l"], ["--launcher", "--list-targets"]),
             (["rxpack", "--target", ""], ["amd64", "arm64", "ppc64el"]),
             (["rxpack", "--target", "a"], ["amd64", "arm64"]),
+            (["rxpack", "--target", "="], ["amd64", "arm64", "ppc64el"]),  # --target=
+            (["rxpack", "--target", "=", "p"], ["ppc64el"]),               # --target=p
+            (["rxpack", "prog.rex", "--output", "=", "w"], ["with space.rex"]),
             (["rxpack", "pr"], ["prog.rex"]),
             (["rxpack", "prog.rex", "-o", "w"], ["with space.rex"]),
             (["tempus-date", ""], sorted("BCDEGIJLMNOPQSTUVWY") + ["--help", "--version", "-h"]),
