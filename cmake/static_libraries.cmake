@@ -41,7 +41,8 @@ else()
 endif()
 # What the static C library changes is handled in libc/: name lookups with
 # its built-in sources only (wrapped, configured at the first lookup), and
-# the clock that libfaketime would set.
+# the clock that libfaketime would set, and a terminate handler that needs
+# no demangler.
 set(TEMPUS_LIBC_DIR ${CMAKE_CURRENT_LIST_DIR}/../libc)
 
 function(tempus_static_program target)
@@ -53,5 +54,6 @@ function(tempus_static_program target)
     -Wl,--wrap=getpwuid,--wrap=getpwnam,--wrap=getgrgid,--wrap=getgrnam
     -Wl,--wrap=gethostbyname,--wrap=getaddrinfo)
   target_sources(${target} PRIVATE ${TEMPUS_LIBC_DIR}/builtin_lookups.cc
-                                   ${TEMPUS_LIBC_DIR}/preloaded_clock.cc)
+                                   ${TEMPUS_LIBC_DIR}/preloaded_clock.cc
+                                   ${TEMPUS_LIBC_DIR}/terminate.cc)
 endfunction()
