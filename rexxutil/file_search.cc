@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "call.h"
+#include "stem_writer.h"
 
 namespace rexxutil {
 
@@ -201,18 +203,19 @@ APIRET SysFileSearch(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
     if (fd >= 0) close(fd);
     return Answer(result, 3);
   }
-  std::string stem = StemName(Arg(argc, argv, 2));
-  size_t count = 0;
-  bool stored = true;
-  std::string value;
+  StemWriter stem(StemName(Arg(argc, argv, 2)));
   SearchLines(fd, target, match_case, numbers, [&](long number, const char* line, size_t size) {
-    value.clear();
-    if (numbers) value = std::to_string(number) + ":";
-    value.append(line, size);
-    stored = stored && SetVariable(stem + std::to_string(++count), value);
+    char head[24];
+    size_t head_size = 0;
+    if (numbers) {
+      char* end = std::to_chars(head, head + sizeof head - 1, number).ptr;
+      *end++ = ':';
+      head_size = static_cast<size_t>(end - head);
+    }
+    stem.Add(head, head_size, line, size);
   });
   close(fd);
-  if (!stored || !SetVariable(stem + "0", std::to_string(count))) return kIncorrectCall;
+  if (!stem.Finish()) return kIncorrectCall;
   return Answer(result, 0);
 }
 
