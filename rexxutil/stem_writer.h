@@ -26,9 +26,12 @@ class StemWriter {
   bool plain_;  // a stem's own name: its elements' names can go as they are
   size_t count_ = 0;
   bool stored_ = true;
-  std::string text_;  // the held values, one after another
+  std::string text_;  // the held values, one after another, |used_| bytes
+  size_t used_ = 0;
   std::vector<size_t> ends_;  // where each held value ends in |text_|
-  std::string names_;  // their names, one after another, when they go
+  std::string names_;  // their names, when they go
+  char number_[20] = {};  // the last element's number, in decimal
+  size_t first_digit_ = sizeof number_;  // where its digits start
 };
 
 }  // namespace rexxutil
