@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +24,7 @@
 #include "stub_mark.h"
 #include "targets.h"
 #include "tokenize.h"
+#include "what_failed.h"
 
 #ifndef TEMPUS_VERSION
 #define TEMPUS_VERSION "unknown"
@@ -60,8 +59,10 @@ const char kUsage[] =
     "source of its program, or of the file NAME, to standard output.\n"
     "PROGRAM - reads the program from standard input (then -o is needed).\n";
 
-// Every failure ends here: one line on standard error, then |status|.
+// Every failure ends here: one line on standard error, the temporary file
+// removed if one is being written, then |status|.
 [[noreturn]] void Fail(int status, const std::string& message) {
+  RemovePendingTemporary();
   std::fflush(stdout);
   std::fprintf(stderr, "rxpack: %s\n", message.c_str());
   std::exit(status);
@@ -237,9 +238,9 @@ int RxpackMain(int argc, char** argv, const AddressWords& words) {
   StopCleanlyOnSignals();
   try {
     return CheckedOutput(Run(argc, argv, words));
-  } catch (const std::bad_alloc&) {
-    Fail(1, "out of memory");
-  } catch (const std::length_error&) {
-    Fail(1, "out of memory");
+  } catch (...) {
+    FailOnException(std::current_exception());
   }
 }
+
+void FailOnException(std::exception_ptr failure) { Fail(1, WhatFailed(failure)); }
