@@ -173,6 +173,10 @@ bool ParseCommandLine(int argc, char** argv, std::string (*installed_targets)(),
   line->program = operands[0];
   line->modules.assign(operands.begin() + 1, operands.end());
   line->output_given = seen.output;
+  // A packed file on a terminal or in a pipe is of no use: it must be a
+  // file to run.
+  if (seen.output && line->output == "-")
+    return refuse("-o - would write the executable to standard output; name a file (./- for one named -)");
   if (!seen.output) {
     if (line->program == "-") return refuse("no output given for standard input (-o OUTPUT)");
     line->output = DefaultOutput(line->program);

@@ -271,6 +271,7 @@ class RxpackTest(unittest.TestCase):
         for args in ([], ["-"], ["-o"], ["--bogus"], ["-x"], ["--output"], ["--with"],
                      ["--force=yes", "a.rex"],
                      [self.program, "-o", "a", "--output=b"],
+                     [self.program, "-o", "-"], ["-", "-o-"],
                      ["a.rex", "--with-source", "--without-source", "-o", "x"],
                      ["--info", "x", "-o", "y"], ["--info", "x", "--list-targets"],
                      ["--source", "x", "a", "b"], ["--list-targets", "--force"]):
