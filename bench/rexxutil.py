@@ -14,12 +14,11 @@ and measures both in one hyperfine run (the empty program before and after,
 so that a change of the machine's load falls on both sides). Target: the
 loading program within 1.15 times the median wall time of the empty one.
 
-Then (h): each program of WORK runs under `regina` with its regutil library
+Then (j): each program of WORK runs under `regina` with its regutil library
 and packed, on the same files (made in BUILD/bench/rexxutil/data), in
 alternating pairs; the table gives the median of each and the median of the
 pairs' ratios. Both must print the same line (but SysIni, whose answers
-regutil gives otherwise), and the stub's size is set beside a stub built
-without RexxUtil's functions when BUILD has one. Goals: every case at most
+regutil gives otherwise). Goals: every case at most
 1.0 times regutil's time, SysFileSearch at most 0.5.
 
 Prints markdown; exits 1 only when a program does not run as it must.
@@ -162,7 +161,7 @@ def main():
           f"instructions. Target, within {TARGET}: "
           f"**{'met' if ratio <= TARGET else 'not met'}**.\n")
     lines, met = against_regutil(build, out)
-    print("### (h) RexxUtil against regutil on the same work\n")
+    print("### (j) RexxUtil against regutil on the same work\n")
     print("\n".join(lines))
     print(f"\nEvery case within its goal: **{'met' if met else 'not met'}**.\n")
 
