@@ -25,12 +25,8 @@ struct StoredParts {
 // the table or the source is damaged.
 bool LoadStoredParts(std::FILE* file, const PackedImage& packed, StoredParts* parts);
 
-// The system exits that every start of the interpreter needs: null when
-// no modules are stored.
-RXSYSEXIT* ModuleExits();
-
 // Runs |image| (with |source| beside it, when not empty) once. The call
-// type and name are what PARSE SOURCE shows; |exits| as ModuleExits().
+// type and name are what PARSE SOURCE shows.
 // Returns RexxStart's status and fills |return_code| and |result|.
 APIRET StartImage(LONG argc, PRXSTRING argv, const std::string& name, const std::string& source,
                   const char* image, size_t image_size, LONG call_type, PSHORT return_code,

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "call.h"
+#include "start.h"
 #include "system_parts.h"
 #include "text.h"
 
@@ -55,8 +56,10 @@ APIRET APIENTRY RunMacro(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING 
   short rc = 0;
   if (macro_depth >= kDeepestMacroCall) return kIncorrectCall;
   ++macro_depth;
-  APIRET status = RexxStart(static_cast<LONG>(argc), argv, name, instore, nullptr,
-                            RXFUNCTION, nullptr, &rc, &answer);
+  // A nested start, as for a bundled module: the caller's name, streams
+  // and environment stay as they were.
+  APIRET status = interp::Start(static_cast<LONG>(argc), argv, name, instore, nullptr,
+                                RXFUNCTION, &rc, &answer);
   --macro_depth;
   if (instore[1].strptr) RexxFreeMemory(instore[1].strptr);
   if (status != 0) {

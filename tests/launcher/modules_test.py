@@ -75,6 +75,27 @@ class ModulesTest(unittest.TestCase):
                     self.assertEqual((loaded.stdout, loaded.stderr, loaded.returncode),
                                      (packed.stdout, packed.stderr, packed.returncode))
 
+    def test_the_callers_state_after_a_module_or_a_macro_call(self):
+        # The caller reads a line, calls CALLEE (which reads the next one),
+        # reads on, shows PARSE SOURCE, runs a command and stops with an
+        # error, each as under regina with CALLEE.rex on REGINA_MACROS.
+        elsewhere = os.path.join(self.dir, "elsewhere")
+        shutil.copy(fixture("CALLEE.rex"), elsewhere)  # the macro's file
+        for how, modules in (("module", ["CALLEE.rex"]), ("macro", [])):
+            with self.subTest(how):
+                with open(os.path.join(elsewhere, "lines.txt"), "w") as f:
+                    f.write("one\ntwo\nthree\nfour\nfive\n")
+                regina, path = self.under_regina("caller.rex", ["CALLEE.rex"], [how])
+                packing = self.rxpack("--with-source", "-o", path, fixture("caller.rex"),
+                                      *[fixture(m) for m in modules])
+                self.assertEqual(packing.returncode, 0, packing.stderr)
+                with open(os.path.join(elsewhere, "lines.txt"), "w") as f:
+                    f.write("one\ntwo\nthree\nfour\nfive\n")
+                packed = self.packed([path, how])
+                self.assertIn(b"callee 2 read \"three\", rc 7\nfour\n", regina.stdout)
+                self.assertEqual((packed.stdout.decode(), packed.stderr.decode(), packed.returncode),
+                                 (regina.stdout.decode(), regina.stderr.decode(), regina.returncode))
+
     def test_the_tempus_package_as_a_module(self):
         program = os.path.join(self.dir, "myprog.rex")
         with open(program, "w") as f:

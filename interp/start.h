@@ -1,0 +1,36 @@
+// Every start of the interpreter: the program's own, and the nested starts
+// that run a bundled module or a macro when the running program calls it.
+// A nested start leaves its caller as a call of an external routine does:
+// the caller's name (PARSE SOURCE, error messages), its open streams and
+// its host-command environment are as they were; and the routine starts in
+// the caller's current ADDRESS environment.
+#ifndef TEMPUS_INTERP_START_H_
+#define TEMPUS_INTERP_START_H_
+
+#define INCL_RXSYSEXIT
+#define INCL_RXSUBCOM
+#include <rexxsaa.h>
+
+#include <string>
+
+namespace interp {
+
+// The program's own handler of host-command environment |name|, which
+// each nested start registers again (start.cc says why).
+void ServeEnvironment(const char* name, RexxSubcomHandler* handler);
+
+// The handler of external function calls (an RXFNC exit) for every start.
+void ServeFunctionCalls(RexxExitHandler* handler);
+
+// Runs |instore| (as RexxStart takes it) once under |name|, with
+// |call_type| as PARSE SOURCE shows it. The outer start runs in
+// |environment|; a nested one in its caller's.
+APIRET Start(LONG argc, PRXSTRING argv, const std::string& name, PRXSTRING instore,
+             const char* environment, LONG call_type, PSHORT return_code, PRXSTRING result);
+
+// Whether a nested start runs: the streams stay open at its end.
+bool Nested();
+
+}  // namespace interp
+
+#endif  // TEMPUS_INTERP_START_H_
