@@ -2,6 +2,7 @@
 
 #define INCL_RXSUBCOM
 #define INCL_RXFUNC
+#define INCL_RXSYSEXIT
 #include <rexxsaa.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@ constexpr char kCommand[] = "check command";
 constexpr char kFunction[] = "TEMPUSCHECK";
 constexpr int kCommandCode = 77;
 constexpr int kQueryAnswer = 42;
+constexpr int kCallLine = 10;  // of the check's call, in the program below
 
 std::string differences;
 
@@ -100,14 +102,14 @@ void CheckState(const char* when, const std::string& name, const std::string& en
 }
 
 APIRET Run(const std::string& program, const char* name, const char* environment,
-           LONG call_type, std::string* result) {
+           LONG call_type, std::string* result, PRXSYSEXIT exits = nullptr) {
   RXSTRING instore[2];
   MAKERXSTRING(instore[0], const_cast<char*>(program.data()), program.size());
   MAKERXSTRING(instore[1], nullptr, 0);
   RXSTRING answer;
   MAKERXSTRING(answer, nullptr, 0);
   SHORT rc = 0;
-  APIRET status = RexxStart(0, nullptr, name, instore, environment, call_type, nullptr, &rc,
+  APIRET status = RexxStart(0, nullptr, name, instore, environment, call_type, exits, &rc,
                             &answer);
   if (answer.strptr) {
     *result = std::string(answer.strptr, answer.strlength);
@@ -120,6 +122,91 @@ APIRET Run(const std::string& program, const char* name, const char* environment
 bool in_check = false;
 int streams_closed_with = -1;
 bool command_seen = false;
+void* caller_state = nullptr;
+
+int IntAt(const void* base, size_t offset) {
+  int value = -1;
+  if (!SafeRead(static_cast<const char*>(base) + offset, &value, sizeof value)) return -1;
+  return value;
+}
+
+// The exit of the nested start of the check: links its state to the
+// caller's, as start.cc does.
+LONG APIENTRY LinkingExit(LONG function, LONG, PEXIT) {
+  void* state;
+  if (function != RXINI || !SafeWord(__regina_tsd, kSystemInfoAt, &state) || !state ||
+      state == caller_state)
+    return RXEXIT_NOT_HANDLED;
+  void* caller;  // null at first; the exit may be called twice
+  if (!SafeWord(state, kCallerAt, &caller) || (caller && caller != caller_state) ||
+      IntAt(state, kCallsAt) != 0) {
+    Differs("a start's state has no empty caller and calls at +" + Hex(kCallerAt) + " and +" +
+            Hex(kCallsAt));
+    return RXEXIT_NOT_HANDLED;
+  }
+  std::memcpy(static_cast<char*>(state) + kCallerAt, &caller_state, sizeof caller_state);
+  int nesting = IntAt(caller_state, kNestingAt) + IntAt(caller_state, kCallsAt);
+  std::memcpy(static_cast<char*>(state) + kNestingAt, &nesting, sizeof nesting);
+  return RXEXIT_NOT_HANDLED;
+}
+
+// Runs |program| as a nested start linked to its caller; returns what it
+// wrote on standard error.
+std::string RunLinked(const std::string& program) {
+  static bool registered = false;
+  if (!registered) RexxRegisterExitExe("TEMPUSLINK", LinkingExit, nullptr);
+  registered = true;
+  RXSYSEXIT exits[2];
+  exits[0].sysexit_name = const_cast<char*>("TEMPUSLINK");
+  exits[0].sysexit_code = RXINI;
+  exits[1].sysexit_code = RXENDLST;
+  std::fflush(stderr);
+  int saved = dup(2);
+  std::FILE* said = std::tmpfile();
+  if (saved < 0 || !said) return "";
+  dup2(fileno(said), 2);
+  std::string result;
+  Run(program, "inner", nullptr, RXSUBROUTINE, &result, exits);
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string text;
+  std::rewind(said);
+  for (int c; (c = std::fgetc(said)) != EOF;) text += static_cast<char>(c);
+  std::fclose(said);
+  return text;
+}
+
+// The clause that calls the check, and the calls in progress: as the
+// interpreter's own call of an external routine uses them.
+void CheckCall() {
+  void *clause, *routine;
+  if (!SafeWord(__regina_tsd, kClauseAt, &clause) || IntAt(clause, kClauseLineAt) != kCallLine ||
+      !SafeWord(clause, kClauseNameAt, &routine) || !IsString(routine, kFunction)) {
+    Differs("the clause being run is not at __regina_tsd+" + Hex(kClauseAt) +
+            " with its line at +" + Hex(kClauseLineAt) + " and its routine at +" +
+            Hex(kClauseNameAt));
+    return;
+  }
+  if (IntAt(caller_state, kCallsAt) != 1 || IntAt(caller_state, kNestingAt) != 0) {
+    Differs("the calls in progress and the nesting are not at +" + Hex(kCallsAt) + " and +" +
+            Hex(kNestingAt) + " in the running program's state");
+    return;
+  }
+  Tsd* tsd = reinterpret_cast<Tsd*>(__regina_tsd);
+  __regina_pushcallstack(tsd, clause);
+  std::string said = RunLinked("x = 'a' + 1");
+  __regina_popcallstack(tsd, -1);
+  const std::string expected = "     1 +++       x = 'a' + 1\n"
+                               "    " + std::to_string(kCallLine) + " +++    call " + kFunction +
+                               " arg(1)\n     3 +++ call routine version\n";
+  if (said.compare(0, expected.size(), expected) != 0)
+    Differs("a nested start linked to its caller gives the traceback \"" + said + "\", not \"" +
+            expected + "...\"");
+  if (IntAt(caller_state, kCallsAt) != 1)
+    Differs("the calls in progress are not one more, then one less, after a push and a pop");
+  __regina_post_process_system_call(tsd, static_cast<Streng*>(routine), 41, nullptr, clause);
+}
 
 // Called from the program with its version: looks at the state, then runs
 // a nested start and looks at what the caller finds after it.
@@ -128,6 +215,8 @@ APIRET APIENTRY CheckFunction(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING 
   if (version != kVerifiedVersion)
     Differs("the interpreter is \"" + version + "\", not \"" + kVerifiedVersion + "\"");
   CheckState("in a call from an internal routine", kName, kRoutineEnvironment);
+  if (!SafeWord(__regina_tsd, kSystemInfoAt, &caller_state)) return 0;
+  CheckCall();
 
   void* before = WordAt(__regina_tsd, kSystemInfoAt);
   std::string inner;
@@ -160,19 +249,20 @@ std::string LayoutDifferences() {
                         "call on error name erred; call on failure name failed\n"
                         "'" + kCommand + "'\n"
                         "return seen RxFuncQuery('Check.Query')"
-                        " RxFuncAdd('one', 'two', 'three')\n"
+                        " RxFuncAdd('one', 'two', 'three') routine_said\n"
                         "erred: seen = 'ERROR'; return\n"
                         "failed: seen = 'FAILURE'; return\n"
-                        "routine: procedure; address " + kRoutineEnvironment + "\n"
-                        "call " + kFunction + " arg(1); return\n";
+                        "routine: address " + kRoutineEnvironment + "; call on error name called\n"
+                        "call " + kFunction + " arg(1); routine_said = rc routine_said; return\n"
+                        "called: routine_said = condition('D'); return\n";
   in_check = true;
   std::string result;
   APIRET status = Run(program, kName, "SYSTEM", RXCOMMAND, &result);
   in_check = false;
   RexxDeregisterFunction(kFunction);
   RexxDeregisterSubcom(kEnvironment, nullptr);
-  std::string expected = std::string("FAILURE ") + std::to_string(kQueryAnswer) +
-                         " " + std::to_string(kQueryAnswer + 1);
+  std::string expected = std::string("FAILURE ") + std::to_string(kQueryAnswer) + " " +
+                         std::to_string(kQueryAnswer + 1) + " 41 " + kFunction;
   if (status != 0 || result != expected)
     Differs("the check's program answered \"" + result + "\" (status " +
             std::to_string(status) + "), not \"" + expected + "\"");

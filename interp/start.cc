@@ -1,5 +1,10 @@
 #include "start.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+#include <ucontext.h>
+
+#include <cstring>
 #include <vector>
 
 #include "internals.h"
@@ -19,16 +24,16 @@ RexxSubcomHandler* served_handler = nullptr;
 // its state and name once, from its first exit, and a nested start puts
 // the name back when the caller's state is again the one it took.
 struct Running {
-  std::string name;
+  const char* name;
   void* state = nullptr;
   void* name_string = nullptr;
 };
 std::vector<Running> running;
 
-bool Names(const void* string, const std::string& name) {
+bool Names(const void* string, const char* name) {
   auto s = static_cast<const Streng*>(string);
-  return s && s->length == static_cast<int>(name.size()) &&
-         name.compare(0, name.size(), s->text, name.size()) == 0;
+  size_t length = std::strlen(name);
+  return s && s->length == static_cast<int>(length) && std::memcmp(s->text, name, length) == 0;
 }
 
 LONG APIENTRY StartExit(LONG function, LONG, PEXIT) {
@@ -36,9 +41,19 @@ LONG APIENTRY StartExit(LONG function, LONG, PEXIT) {
   Running& start = running.back();
   void* state = WordAt(__regina_tsd, kSystemInfoAt);
   void* name = state ? WordAt(state, 0) : nullptr;
-  if (Names(name, start.name)) {
-    start.state = state;
-    start.name_string = name;
+  if (!Names(name, start.name)) return RXEXIT_NOT_HANDLED;
+  start.state = state;
+  start.name_string = name;
+  // A nested start: its traceback goes on into the caller's, and its trace
+  // lines and traceback are as far in as the caller's calls.
+  const Running* caller = running.size() > 1 ? &running[running.size() - 2] : nullptr;
+  if (caller && caller->state) {
+    std::memcpy(static_cast<char*>(state) + kCallerAt, &caller->state, sizeof caller->state);
+    int caller_nesting, caller_calls;
+    std::memcpy(&caller_nesting, static_cast<char*>(caller->state) + kNestingAt, sizeof(int));
+    std::memcpy(&caller_calls, static_cast<char*>(caller->state) + kCallsAt, sizeof(int));
+    int nesting = caller_nesting + caller_calls;
+    std::memcpy(static_cast<char*>(state) + kNestingAt, &nesting, sizeof nesting);
   }
   return RXEXIT_NOT_HANDLED;
 }
@@ -70,7 +85,76 @@ RXSYSEXIT* Exits() {
   return exits;
 }
 
+// The stack of the nested starts: address space taken once, when the
+// program first calls a module or a macro, and its pages given as a chain
+// of calls reaches them. A nested start takes a few KiB of it; the
+// interpreter's own call of an external file less, so the stack is sized
+// for several times the chain that the interpreter reaches on the usual
+// 8 MiB stack (10,245 calls).
+constexpr size_t kStackSize = (sizeof(void*) == 8 ? size_t{128} : size_t{64}) << 20;
+// Room left for the start of one more nested start and the first clauses
+// of its program; with less, the call stops with Error 11.
+constexpr size_t kStackReserve = size_t{256} << 10;
+char* stack_low = nullptr;  // above its guard page
+bool on_own_stack = false;
+
+struct Call {
+  LONG argc;
+  PRXSTRING argv;
+  const char* name;
+  PRXSTRING instore;
+  const char* environment;
+  LONG call_type;
+  PSHORT return_code;
+  PRXSTRING result;
+  APIRET status;
+};
+Call* pending = nullptr;
+ucontext_t caller_context, start_context;
+
+APIRET StartHere(Call* call) {
+  return RexxStart(call->argc, call->argv, call->name, call->instore, call->environment,
+                   call->call_type, Exits(), call->return_code, call->result);
+}
+
+void StartPending() { pending->status = StartHere(pending); }
+
+bool HaveStack() {
+  if (stack_low) return true;
+  void* low = mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  if (low == MAP_FAILED) return false;
+  size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  mprotect(low, page, PROT_NONE);
+  stack_low = static_cast<char*>(low) + page;
+  return true;
+}
+
+// Runs the nested start of |call| on the stack of nested starts: switches
+// to it for the first one, checks the room left in it for the others.
+APIRET StartNested(Call* call) {
+  if (on_own_stack) return StartHere(call);
+  if (!HaveStack()) return StartHere(call);
+  getcontext(&start_context);
+  start_context.uc_stack.ss_sp = stack_low;
+  start_context.uc_stack.ss_size = kStackSize - static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  start_context.uc_link = &caller_context;
+  makecontext(&start_context, StartPending, 0);
+  pending = call;
+  on_own_stack = true;
+  swapcontext(&caller_context, &start_context);
+  on_own_stack = false;
+  return call->status;
+}
+
 }  // namespace
+
+void RaiseTooManyArguments(const std::string& routine) {
+  // The interpreter keeps the insert until the message is printed.
+  static std::string name;
+  name = routine;
+  __regina_exiterror(40, 4, name.c_str(), static_cast<int>(kMostArguments));
+}
 
 void ServeEnvironment(const char* name, RexxSubcomHandler* handler) {
   served_name = name;
@@ -85,12 +169,15 @@ void ServeFunctionCalls(RexxExitHandler* handler) {
 
 bool Nested() { return running.size() > 1; }
 
-APIRET Start(LONG argc, PRXSTRING argv, const std::string& name, PRXSTRING instore,
-             const char* environment, LONG call_type, PSHORT return_code, PRXSTRING result) {
+namespace {
+
+// Runs a start and repairs what it leaves of its caller's state; the
+// caller's clause is |clause| (null for the outer start).
+APIRET StartAndRepair(Call* call, const void* clause) {
   std::string caller_environment;
-  if (!running.empty()) {
+  if (clause) {
     caller_environment = CallerEnvironment();
-    if (!caller_environment.empty()) environment = caller_environment.c_str();
+    if (!caller_environment.empty()) call->environment = caller_environment.c_str();
     // A start adds its own entry for its environment and removes the first
     // entry of that name when it ends; but it adds one only when the first
     // entry is marked as served by a registered handler, and the entry that
@@ -104,14 +191,44 @@ APIRET Start(LONG argc, PRXSTRING argv, const std::string& name, PRXSTRING insto
       RexxRegisterSubcomExe(served_name, served_handler, nullptr);
     }
   }
-  running.push_back({name});
-  APIRET status = RexxStart(argc, argv, name.c_str(), instore, environment, call_type, Exits(),
-                            return_code, result);
+  // The call is one of the caller's calls in progress while it runs, as the
+  // interpreter's own call of an external routine makes it.
+  Tsd* tsd = reinterpret_cast<Tsd*>(__regina_tsd);
+  void* caller_state = running.empty() ? nullptr : running.back().state;
+  bool pushed = clause && caller_state;
+  if (pushed) __regina_pushcallstack(tsd, clause);
+  running.push_back({call->name});
+  APIRET status = clause ? StartNested(call) : StartHere(call);
   running.pop_back();
-  if (!running.empty()) {
-    Running& caller = running.back();
-    if (caller.state && WordAt(__regina_tsd, kSystemInfoAt) == caller.state)
-      *static_cast<void**>(caller.state) = caller.name_string;
+  if (caller_state && WordAt(__regina_tsd, kSystemInfoAt) == caller_state) {
+    *static_cast<void**>(caller_state) = running.back().name_string;
+    if (pushed) __regina_popcallstack(tsd, -1);
+  }
+  return status;
+}
+
+}  // namespace
+
+APIRET Start(LONG argc, PRXSTRING argv, const std::string& name, PRXSTRING instore,
+             const char* environment, LONG call_type, PSHORT return_code, PRXSTRING result) {
+  // Nothing in this frame needs undoing: the interpreter's errors and
+  // conditions raised here jump over it.
+  const void* clause = running.empty() ? nullptr : WordAt(__regina_tsd, kClauseAt);
+  if (on_own_stack) {
+    char here;
+    if (static_cast<size_t>(&here - stack_low) < kStackReserve) __regina_exiterror(11, 0);
+  }
+  Call call{argc, argv, name.c_str(), instore, environment, call_type, return_code, result, 0};
+  APIRET status = StartAndRepair(&call, clause);
+  // A routine that stopped with an error ends its call as the interpreter
+  // ends a call of an external file that did: RC is set to the error's
+  // number, "+++ RC=n +++" traced and ERROR raised, with the routine's name
+  // as the description.
+  auto error = -static_cast<long>(status);
+  if (clause && error > 0 && error < 100) {
+    auto routine = static_cast<const Streng*>(WordAt(clause, kClauseNameAt));
+    __regina_post_process_system_call(reinterpret_cast<Tsd*>(__regina_tsd), routine,
+                                      static_cast<int>(error), nullptr, clause);
   }
   return status;
 }

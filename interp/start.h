@@ -24,9 +24,20 @@ void ServeFunctionCalls(RexxExitHandler* handler);
 
 // Runs |instore| (as RexxStart takes it) once under |name|, with
 // |call_type| as PARSE SOURCE shows it. The outer start runs in
-// |environment|; a nested one in its caller's.
+// |environment|; a nested one in its caller's, on a stack of its own that
+// is sized for deeper chains of calls than the interpreter's own calls of
+// external files reach: where even that runs out, the call stops with
+// the interpreter's Error 11.1 (control stack full) in the caller.
+// A nested start takes at most kMostArguments arguments.
 APIRET Start(LONG argc, PRXSTRING argv, const std::string& name, PRXSTRING instore,
              const char* environment, LONG call_type, PSHORT return_code, PRXSTRING result);
+
+// The interpreter's own limit for RexxStart.
+constexpr LONG kMostArguments = 32;
+
+// Stops the running program's call of |routine| with the interpreter's
+// Error 40.4 (more than kMostArguments arguments).
+[[noreturn]] void RaiseTooManyArguments(const std::string& routine);
 
 // Whether a nested start runs: the streams stay open at its end.
 bool Nested();

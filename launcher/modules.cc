@@ -42,14 +42,24 @@ bool Load(Module* module) {
   return true;
 }
 
+// The module that |call| names, null when none does or when a registered
+// function has the name: the interpreter looks at those first, as for any
+// external routine.
+std::pair<const std::string, Module>* Called(const RXFNCCAL_PARM* call) {
+  std::string name(reinterpret_cast<const char*>(call->rxfnc_name), call->rxfnc_namel);
+  if (RexxQueryFunction(name.c_str()) == RXFUNC_OK) return nullptr;
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  auto it = modules.find(name);
+  return it == modules.end() ? nullptr : &*it;
+}
+
 LONG APIENTRY FunctionExit(LONG function, LONG subfunction, PEXIT parameter) {
   if (function != RXFNC || subfunction != RXFNCCAL) return RXEXIT_NOT_HANDLED;
   auto call = reinterpret_cast<RXFNCCAL_PARM*>(parameter);
-  std::string name(reinterpret_cast<const char*>(call->rxfnc_name), call->rxfnc_namel);
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  auto it = modules.find(name);
-  if (it == modules.end()) return RXEXIT_NOT_HANDLED;
-  Module* module = &it->second;
+  auto called = Called(call);
+  if (!called) return RXEXIT_NOT_HANDLED;
+  if (call->rxfnc_argc > interp::kMostArguments) interp::RaiseTooManyArguments(called->first);
+  Module* module = &called->second;
   if (!Load(module)) ImageFailure();
 
   const char* image = module->program_image ? module->program_image->data() : module->image.data();

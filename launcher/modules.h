@@ -5,6 +5,7 @@
 #define TEMPUS_LAUNCHER_MODULES_H_
 
 #define INCL_RXSYSEXIT
+#define INCL_RXFUNC
 #include <rexxsaa.h>
 
 #include <cstdio>

@@ -55,6 +55,7 @@ APIRET APIENTRY RunMacro(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING 
   MAKERXSTRING(answer, nullptr, 0);
   short rc = 0;
   if (macro_depth >= kDeepestMacroCall) return kIncorrectCall;
+  if (static_cast<LONG>(argc) > interp::kMostArguments) interp::RaiseTooManyArguments(Upper(name));
   ++macro_depth;
   // A nested start, as for a bundled module: the caller's name, streams
   // and environment stay as they were.
