@@ -97,6 +97,7 @@ extern "C" {
 extern char __regina_tsd[];
 
 // Strings of the interpreter's own heap.
+interp::Streng* __regina_Str_dup_TSD(interp::Tsd* tsd, const interp::Streng* string);
 interp::Streng* __regina_int_to_streng(interp::Tsd* tsd, int value);
 void __regina_give_a_strengTSD(interp::Tsd* tsd, interp::Streng* string);
 

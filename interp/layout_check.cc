@@ -205,6 +205,9 @@ void CheckCall() {
             expected + "...\"");
   if (IntAt(caller_state, kCallsAt) != 1)
     Differs("the calls in progress are not one more, then one less, after a push and a pop");
+  Streng* copy = __regina_Str_dup_TSD(tsd, static_cast<Streng*>(routine));
+  if (Text(copy) != kFunction) Differs("a string of the interpreter is not copied as internals.h has it");
+  __regina_give_a_strengTSD(tsd, copy);
   __regina_post_process_system_call(tsd, static_cast<Streng*>(routine), 41, nullptr, clause);
 }
 

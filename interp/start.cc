@@ -25,6 +25,7 @@ RexxSubcomHandler* served_handler = nullptr;
 // the name back when the caller's state is again the one it took.
 struct Running {
   const char* name;
+  const Streng* environment = nullptr;  // for a nested start: the caller's
   void* state = nullptr;
   void* name_string = nullptr;
 };
@@ -55,16 +56,24 @@ LONG APIENTRY StartExit(LONG function, LONG, PEXIT) {
     int nesting = caller_nesting + caller_calls;
     std::memcpy(static_cast<char*>(state) + kNestingAt, &nesting, sizeof nesting);
   }
+  // And it runs in the caller's current environment (start.h says why it
+  // is started in another).
+  void* level = WordAt(__regina_tsd, kLevelAt);
+  if (start.environment && level) {
+    Streng* own = __regina_Str_dup_TSD(reinterpret_cast<Tsd*>(__regina_tsd), start.environment);
+    std::memcpy(static_cast<char*>(level) + kEnvironmentAt, &own, sizeof own);
+    start.environment = nullptr;  // the exit may be called twice
+  }
   return RXEXIT_NOT_HANDLED;
 }
 
-// The name of the caller's current ADDRESS environment; empty when it
-// cannot be read.
-std::string CallerEnvironment() {
+// The running routine's current ADDRESS environment, null when it cannot
+// be read.
+const Streng* CurrentEnvironment() {
   void* level = WordAt(__regina_tsd, kLevelAt);
   auto name = level ? static_cast<const Streng*>(WordAt(level, kEnvironmentAt)) : nullptr;
-  if (!name || name->length <= 0 || name->length > 250) return "";
-  return std::string(name->text, static_cast<size_t>(name->length));
+  if (!name || name->length <= 0 || name->length > 250) return nullptr;
+  return name;
 }
 
 RXSYSEXIT* Exits() {
@@ -174,21 +183,23 @@ namespace {
 // Runs a start and repairs what it leaves of its caller's state; the
 // caller's clause is |clause| (null for the outer start).
 APIRET StartAndRepair(Call* call, const void* clause) {
-  std::string caller_environment;
+  const Streng* caller_environment = nullptr;
   if (clause) {
-    caller_environment = CallerEnvironment();
-    if (!caller_environment.empty()) call->environment = caller_environment.c_str();
     // A start adds its own entry for its environment and removes the first
     // entry of that name when it ends; but it adds one only when the first
-    // entry is marked as served by a registered handler, and the entry that
-    // the outer start added is not. So a nested start would remove the
-    // caller's entry, and the caller's commands would then run as the
-    // interpreter's own CMD runs them (no shell, no queue, RC -9).
-    // Registering the handler again marks the first entry, so that the
-    // nested start adds, and removes, an entry of its own.
+    // entry is marked as served by a registered handler. So a nested start
+    // in the caller's environment would remove the caller's entry, and the
+    // caller's commands would then fail (RC 30), or for the program's own
+    // environment run as the interpreter's own CMD runs them (no shell, no
+    // queue, RC -9). A nested start is therefore started in the program's
+    // own environment, registered again just before, which marks the first
+    // entry, so that the start adds, and removes, an entry of its own; its
+    // exit then puts it in the caller's current environment.
     if (served_name) {
       RexxDeregisterSubcom(served_name, nullptr);
       RexxRegisterSubcomExe(served_name, served_handler, nullptr);
+      call->environment = served_name;
+      caller_environment = CurrentEnvironment();
     }
   }
   // The call is one of the caller's calls in progress while it runs, as the
@@ -197,7 +208,7 @@ APIRET StartAndRepair(Call* call, const void* clause) {
   void* caller_state = running.empty() ? nullptr : running.back().state;
   bool pushed = clause && caller_state;
   if (pushed) __regina_pushcallstack(tsd, clause);
-  running.push_back({call->name});
+  running.push_back({call->name, caller_environment});
   APIRET status = clause ? StartNested(call) : StartHere(call);
   running.pop_back();
   if (caller_state && WordAt(__regina_tsd, kSystemInfoAt) == caller_state) {

@@ -24,7 +24,8 @@ void ServeFunctionCalls(RexxExitHandler* handler);
 
 // Runs |instore| (as RexxStart takes it) once under |name|, with
 // |call_type| as PARSE SOURCE shows it. The outer start runs in
-// |environment|; a nested one in its caller's, on a stack of its own that
+// |environment|; a nested one in its caller's current one (started in the
+// program's own, start.cc says why), on a stack of its own that
 // is sized for deeper chains of calls than the interpreter's own calls of
 // external files reach: where even that runs out, the call stops with
 // the interpreter's Error 11.1 (control stack full) in the caller.

@@ -1,0 +1,2 @@
+say '  outer'
+return inner(arg(1)) + 1
