@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build}")
 out=$build/bench
 
-"$root/tools/deps.sh" hyperfine valgrind time
+"$root/tools/deps.sh" --tests hyperfine valgrind time  # regina and python3 with the tests
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 mkdir -p "$out"

@@ -60,8 +60,8 @@ TEST(PackTest, TheLauncherReadsWhatThePackerWrote) {
   std::string packed = Pack(FakeElf(), image);
   std::FILE* file = std::tmpfile();
   std::fwrite(packed.data(), 1, packed.size(), file);
-  PackedImage read;
-  EXPECT_EQ(ReadPackedImage(file, &read), ReadStatus::kOk);
+  PackedFile read;
+  EXPECT_EQ(ReadPackedFile(file, "iii", &read), ReadStatus::kOk);
   std::fclose(file);
   EXPECT_EQ(std::string(read.image.begin(), read.image.end()), image);
 }

@@ -22,7 +22,8 @@ struct Input {
   bool calls_sourceline = false;
 };
 
-bool Load(const std::string& path, Input* input, std::string* error) {
+bool Load(const std::string& path, Input* input, std::string* error,
+          const AddressWords& words) {
   input->path = path;
   if (!ReadInput(path, &input->source, error)) {
     if (error->find("FIFO") != std::string::npos) *error += " (give - to read standard input)";
@@ -30,7 +31,7 @@ bool Load(const std::string& path, Input* input, std::string* error) {
     return false;
   }
   std::string why;
-  if (int code = Tokenize(input->source, path, &input->image, &why)) {
+  if (int code = Tokenize(input->source, path, &input->image, &why, words)) {
     *error = InputName(path) + " was not packed: " +
              (code == kTokenizeFailed ? why
                                       : "the interpreter refused it (error " +
@@ -49,7 +50,8 @@ bool Stored(const Input& input, SourcePolicy policy) {
 }  // namespace
 
 bool MakeBundle(const std::string& program, const std::vector<std::string>& modules,
-                SourcePolicy policy, Bundle* bundle, std::string* error) {
+                SourcePolicy policy, Bundle* bundle, std::string* error,
+                const AddressWords& words) {
   std::vector<Input> inputs(1 + modules.size());
   std::map<std::string, std::string> names;  // call name -> path
   names[CallName(program)] = program;
@@ -62,21 +64,26 @@ bool MakeBundle(const std::string& program, const std::vector<std::string>& modu
       return false;
     }
   }
-  if (!Load(program, &inputs[0], error)) return false;
+  if (!Load(program, &inputs[0], error, words)) return false;
   for (size_t i = 0; i < modules.size(); ++i)
-    if (!Load(modules[i], &inputs[i + 1], error)) return false;
+    if (!Load(modules[i], &inputs[i + 1], error, words)) return false;
 
   bundle->image = inputs[0].image;
   bundle->parts.clear();
-  if (!modules.empty() || Stored(inputs[0], policy))
-    bundle->parts.push_back({PartKind::kProgram, BaseName(program),
-                             Stored(inputs[0], policy) ? inputs[0].source : ""});
+  // The program's name is stored always, for rxpack --info to show.
+  bundle->parts.push_back({PartKind::kProgram, BaseName(program),
+                           Stored(inputs[0], policy) ? inputs[0].source : ""});
   for (size_t i = 1; i < inputs.size(); ++i) {
     bundle->parts.push_back({PartKind::kModuleImage, BaseName(modules[i - 1]), inputs[i].image});
     if (Stored(inputs[i], policy))
       bundle->parts.push_back(
           {PartKind::kModuleSource, BaseName(modules[i - 1]), inputs[i].source});
   }
+
+  bundle->files.clear();
+  for (const Input& input : inputs)
+    bundle->files.push_back(
+        {input.path, input.source.size(), input.image.size(), Stored(input, policy)});
 
   std::vector<std::string> calling, hidden;
   for (const Input& input : inputs)

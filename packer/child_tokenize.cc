@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,8 +126,19 @@ bool Start(const TokenizerRun& run, const std::string& program_name, Child* chil
   return true;
 }
 
-// Reads every child's two pipes to their ends, whichever has data.
-void Drain(std::vector<Child>& children) {
+void CloseAll(std::vector<Child>& children) {
+  for (Child& c : children) {
+    if (c.out >= 0) close(c.out);
+    if (c.err >= 0) close(c.err);
+    c.out = c.err = -1;
+  }
+}
+
+// Reads every child's two pipes to their ends, whichever has data. When
+// the pipes cannot be watched, closes them and kills the children, so that
+// none is left blocked in a write that nobody reads; the answer is then
+// what failed.
+std::string Drain(std::vector<Child>& children, PollFunction poll_pipes) {
   for (;;) {
     std::vector<pollfd> fds;
     std::vector<std::string*> sinks;
@@ -137,10 +149,13 @@ void Drain(std::vector<Child>& children) {
       if (c.err >= 0) fds.push_back({c.err, POLLIN, 0}), sinks.push_back(&c.messages);
       if (c.err >= 0) records.push_back(false);
     }
-    if (fds.empty()) return;
-    if (poll(fds.data(), fds.size(), -1) < 0) {
+    if (fds.empty()) return "";
+    if (poll_pipes(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
-      return;
+      std::string failure = std::string("cannot wait for the tokenizer: ") + std::strerror(errno);
+      CloseAll(children);
+      for (Child& c : children) kill(c.pid, SIGKILL);
+      return failure;
     }
     for (size_t i = 0; i < fds.size(); ++i) {
       if (!fds[i].revents) continue;
@@ -194,7 +209,8 @@ void Finish(Child& child, TokenizerRun* run) {
 
 }  // namespace
 
-void RunTokenizers(const std::string& program_name, TokenizerRun* runs, int count) {
+void RunTokenizers(const std::string& program_name, TokenizerRun* runs, int count,
+                   PollFunction poll_pipes) {
   std::vector<Child> children(static_cast<size_t>(count));
   std::vector<bool> started(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -204,7 +220,10 @@ void RunTokenizers(const std::string& program_name, TokenizerRun* runs, int coun
   std::vector<Child> running;
   for (int i = 0; i < count; ++i)
     if (started[i]) running.push_back(children[i]);
-  Drain(running);
-  for (int i = 0, j = 0; i < count; ++i)
-    if (started[i]) Finish(running[static_cast<size_t>(j++)], &runs[i]);
+  std::string failure = Drain(running, poll_pipes);
+  for (int i = 0, j = 0; i < count; ++i) {
+    if (!started[i]) continue;
+    Finish(running[static_cast<size_t>(j++)], &runs[i]);
+    if (!failure.empty()) runs[i].failure = failure;
+  }
 }

@@ -4,6 +4,8 @@
 #ifndef TEMPUS_PACKER_CHILD_TOKENIZE_H_
 #define TEMPUS_PACKER_CHILD_TOKENIZE_H_
 
+#include <poll.h>
+
 #include <cstdint>
 #include <string>
 
@@ -23,8 +25,12 @@ struct TokenizerRun {
   std::string failure;
 };
 
+// How the children's pipes are watched: poll(2), or a stand-in in tests.
+using PollFunction = int (*)(pollfd* fds, nfds_t count, int timeout);
+
 // Runs |runs| tokenizers at once, each in its own child, and fills in the
 // results. The interpreter gets the program's name |program_name|.
-void RunTokenizers(const std::string& program_name, TokenizerRun* runs, int count);
+void RunTokenizers(const std::string& program_name, TokenizerRun* runs, int count,
+                   PollFunction poll_pipes = poll);
 
 #endif  // TEMPUS_PACKER_CHILD_TOKENIZE_H_

@@ -14,18 +14,10 @@ namespace {
 // differs between the runs by 1 in a byte.
 const uint64_t kHeapDelta = 0x303030;
 
-// What a cleared word becomes (tests only change it).
-AddressWords address_words;
-
 }  // namespace
 
-void SetAddressWordsForTests(bool keep, uint64_t fill) {
-  address_words.keep = keep;
-  address_words.fill = fill;
-}
-
 int Tokenize(const std::string& source, const std::string& program_name, std::string* image,
-             std::string* failure) {
+             std::string* failure, const AddressWords& words) {
   std::string ignored;
   if (!failure) failure = &ignored;
   failure->clear();
@@ -62,7 +54,7 @@ int Tokenize(const std::string& source, const std::string& program_name, std::st
     return kTokenizeFailed;
   }
   if (runs[0].status != 0) return runs[0].status;
-  if (!Reconcile(&runs[0], runs[1], nul, address_words, failure)) return kTokenizeFailed;
+  if (!Reconcile(&runs[0], runs[1], nul, words, failure)) return kTokenizeFailed;
   image->swap(runs[0].image);
   return 0;
 }

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <random>
 
 #include "call.h"
 #include "family.h"
+#include "file_search.h"
 #include "file_tree.h"
 
 namespace rexxutil {
@@ -25,6 +25,7 @@ std::string SystemError(int error) {
   switch (error) {
     case ENOENT: return "2";         // file not found
     case ENOTDIR: return "3";        // path not found
+    case EPERM:                      // not allowed, as for another user's file
     case EEXIST: return "5";         // access denied
     case EBUSY: return "16";         // the current directory
     case EINVAL: return "87";        // invalid parameter
@@ -54,42 +55,6 @@ APIRET SysMkDir(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
 APIRET SysRmDir(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (!OneName(argc, argv)) return kIncorrectCall;
   return Answer(result, rmdir(Arg(argc, argv, 0).c_str()) == 0);
-}
-
-// SysFileSearch(target, file, stem [, options]): the lines of |file| that
-// hold |target|, C matching case, N with "number:" in front.
-APIRET SysFileSearch(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
-  if (argc < 3 || argc > 4 || !HasArg(argc, argv, 1) || !HasArg(argc, argv, 2) ||
-      !NameArg(argc, argv, 1))
-    return kIncorrectCall;
-  std::string target = Arg(argc, argv, 0);
-  std::string file = Arg(argc, argv, 1);
-  std::string options = Arg(argc, argv, 3);
-  bool match_case = false, numbers = false;
-  for (char c : options) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (c == 'C') match_case = true;
-    if (c == 'N') numbers = true;
-  }
-  struct stat status;
-  std::ifstream in(file, std::ios::binary);
-  if (file.empty() || stat(file.c_str(), &status) != 0 || S_ISDIR(status.st_mode) || !in)
-    return SetResult(result, "3");
-  auto fold = [match_case](std::string text) {
-    if (!match_case)
-      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-  };
-  std::string wanted = fold(target);
-  std::vector<std::string> found;
-  std::string line;
-  for (long number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (fold(line).find(wanted) == std::string::npos) continue;
-    found.push_back(numbers ? std::to_string(number) + ":" + line : line);
-  }
-  if (!SetStem(StemName(Arg(argc, argv, 2)), found)) return kIncorrectCall;
-  return SetResult(result, "0");
 }
 
 // SysTempFileName(template [, filter]): the template with each filter

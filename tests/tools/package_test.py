@@ -146,7 +146,7 @@ class PackageTest(unittest.TestCase):
             (["rxpack", "--target", "a"], ["amd64", "arm64"]),
             (["rxpack", "pr"], ["prog.rex"]),
             (["rxpack", "prog.rex", "-o", "w"], ["with space.rex"]),
-            (["tempus-date", ""], sorted("BCDEGIJLMNOPQSTUVWY") + ["--help", "-h"]),
+            (["tempus-date", ""], sorted("BCDEGIJLMNOPQSTUVWY") + ["--help", "--version", "-h"]),
             (["tempus-date", "w"], ["W"]),
             (["tempus-date", "W", ""], []),
         ]
