@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <ucontext.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -96,16 +97,27 @@ RXSYSEXIT* Exits() {
 
 // The stack of the nested starts: address space taken once, when the
 // program first calls a module or a macro, and its pages given as a chain
-// of calls reaches them. A nested start takes a few KiB of it; the
-// interpreter's own call of an external file less, so the stack is sized
-// for several times the chain that the interpreter reaches on the usual
-// 8 MiB stack (10,245 calls).
-constexpr size_t kStackSize = (sizeof(void*) == 8 ? size_t{128} : size_t{64}) << 20;
+// of calls reaches them. A nested start takes a few KiB of it, the
+// interpreter's own call of an external file less: 64 MiB hold a longer
+// chain (about 17,000 calls on amd64) than the interpreter reaches on the
+// usual 8 MiB stack (10,245 function calls, some 12,000 subroutine calls),
+// and bound what a runaway chain takes before it stops.
+constexpr size_t kStackSize = size_t{64} << 20;
 // Room left for the start of one more nested start and the first clauses
 // of its program; with less, the call stops with Error 11.
 constexpr size_t kStackReserve = size_t{256} << 10;
 char* stack_low = nullptr;  // above its guard page
 bool on_own_stack = false;
+
+// Where the stack runs out, the program ends with the interpreter's
+// Error 11, raised at the call that found too little room: its message and
+// traceback are printed once, and the process ends with the status of that
+// error. (Going back up the chain instead would have each call in it end
+// with an error of its own, each printing a traceback as long as the
+// chain.)
+bool stack_full = false;
+
+constexpr long kStackFull = 11;  // the interpreter's "Control stack full"
 
 struct Call {
   LONG argc;
@@ -154,6 +166,17 @@ APIRET StartNested(Call* call) {
   swapcontext(&caller_context, &start_context);
   on_own_stack = false;
   return call->status;
+}
+
+// |text| as a counted string that the interpreter copies; it stays until
+// the next call.
+const Streng* AsStreng(const std::string& text) {
+  static std::vector<char> room;
+  room.assign(offsetof(Streng, text) + text.size() + 1, '\0');
+  auto string = reinterpret_cast<Streng*>(room.data());
+  string->length = string->room = static_cast<int>(text.size());
+  std::memcpy(room.data() + offsetof(Streng, text), text.data(), text.size());
+  return string;
 }
 
 }  // namespace
@@ -215,30 +238,50 @@ APIRET StartAndRepair(Call* call, const void* clause) {
     *static_cast<void**>(caller_state) = running.back().name_string;
     if (pushed) __regina_popcallstack(tsd, -1);
   }
+  // The interpreter leaves its clause pointer at the nested program's last
+  // clause, which went with that program: the caller's clause again, so
+  // that an error the call raises (Error 44 after a routine's error, say)
+  // is reported at the call.
+  if (clause) std::memcpy(__regina_tsd + kClauseAt, &clause, sizeof clause);
   return status;
 }
 
 }  // namespace
 
 APIRET Start(LONG argc, PRXSTRING argv, const std::string& name, PRXSTRING instore,
-             const char* environment, LONG call_type, PSHORT return_code, PRXSTRING result) {
+             const char* environment, LONG call_type, PSHORT return_code, PRXSTRING result,
+             const std::string& routine) {
   // Nothing in this frame needs undoing: the interpreter's errors and
   // conditions raised here jump over it.
   const void* clause = running.empty() ? nullptr : WordAt(__regina_tsd, kClauseAt);
   if (on_own_stack) {
     char here;
-    if (static_cast<size_t>(&here - stack_low) < kStackReserve) __regina_exiterror(11, 0);
+    if (static_cast<size_t>(&here - stack_low) < kStackReserve) {
+      stack_full = true;
+      __regina_exiterror(kStackFull, 0);
+    }
   }
   Call call{argc, argv, name.c_str(), instore, environment, call_type, return_code, result, 0};
   APIRET status = StartAndRepair(&call, clause);
+  if (stack_full) {
+    stack_full = -static_cast<long>(status) == kStackFull;  // else SIGNAL ON SYNTAX took it
+    if (stack_full) {
+      std::fflush(stdout);
+      std::fflush(stderr);
+      _exit(static_cast<int>(256 - kStackFull));
+    }
+  }
   // A routine that stopped with an error ends its call as the interpreter
   // ends a call of an external file that did: RC is set to the error's
   // number, "+++ RC=n +++" traced and ERROR raised, with the routine's name
   // as the description.
   auto error = -static_cast<long>(status);
   if (clause && error > 0 && error < 100) {
-    auto routine = static_cast<const Streng*>(WordAt(clause, kClauseNameAt));
-    __regina_post_process_system_call(reinterpret_cast<Tsd*>(__regina_tsd), routine,
+    // The name as the call gave it: a CALL clause has it; for a function
+    // call (in an expression of the clause) it is |routine|.
+    auto named = static_cast<const Streng*>(WordAt(clause, kClauseNameAt));
+    if (call_type != RXSUBROUTINE || !named) named = AsStreng(routine);
+    __regina_post_process_system_call(reinterpret_cast<Tsd*>(__regina_tsd), named,
                                       static_cast<int>(error), nullptr, clause);
   }
   return status;

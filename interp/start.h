@@ -25,13 +25,15 @@ void ServeFunctionCalls(RexxExitHandler* handler);
 // Runs |instore| (as RexxStart takes it) once under |name|, with
 // |call_type| as PARSE SOURCE shows it. The outer start runs in
 // |environment|; a nested one in its caller's current one (started in the
-// program's own, start.cc says why), on a stack of its own that
-// is sized for deeper chains of calls than the interpreter's own calls of
-// external files reach: where even that runs out, the call stops with
-// the interpreter's Error 11.1 (control stack full) in the caller.
+// program's own, start.cc says why), on a stack of its own that is sized
+// for deeper chains of calls than the interpreter's own calls of external
+// files reach: where even that runs out, the program ends with the
+// interpreter's Error 11 (control stack full), raised at that call.
 // A nested start takes at most kMostArguments arguments.
+// |routine| is the call's name, for the ERROR condition an error raises.
 APIRET Start(LONG argc, PRXSTRING argv, const std::string& name, PRXSTRING instore,
-             const char* environment, LONG call_type, PSHORT return_code, PRXSTRING result);
+             const char* environment, LONG call_type, PSHORT return_code, PRXSTRING result,
+             const std::string& routine = "");
 
 // The interpreter's own limit for RexxStart.
 constexpr LONG kMostArguments = 32;

@@ -71,7 +71,7 @@ LONG APIENTRY FunctionExit(LONG function, LONG subfunction, PEXIT parameter) {
   APIRET status = StartImage(call->rxfnc_argc, call->rxfnc_argv, module->file_name,
                              module->source, image, size,
                              call->rxfnc_flags.rxffsub ? RXSUBROUTINE : RXFUNCTION,
-                             &return_code, &result);
+                             &return_code, &result, called->first);
   // A module stopped by an error has said so; like a routine that returns
   // nothing, it gives its caller no value.
   if (status != 0 && result.strptr) {
@@ -86,14 +86,14 @@ LONG APIENTRY FunctionExit(LONG function, LONG subfunction, PEXIT parameter) {
 
 APIRET StartImage(LONG argc, PRXSTRING argv, const std::string& name, const std::string& source,
                   const char* image, size_t image_size, LONG call_type, PSHORT return_code,
-                  PRXSTRING result) {
+                  PRXSTRING result, const std::string& routine) {
   RXSTRING instore[2];
   MAKERXSTRING(instore[0], source.empty() ? nullptr : const_cast<char*>(source.data()),
                source.size());
   MAKERXSTRING(instore[1], const_cast<char*>(image), image_size);
 
   return interp::Start(argc, argv, name, instore, kEnvironmentName, call_type, return_code,
-                       result);
+                       result, routine);
 }
 
 bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* parts) {

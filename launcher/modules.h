@@ -31,6 +31,6 @@ bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* par
 // Returns RexxStart's status and fills |return_code| and |result|.
 APIRET StartImage(LONG argc, PRXSTRING argv, const std::string& name, const std::string& source,
                   const char* image, size_t image_size, LONG call_type, PSHORT return_code,
-                  PRXSTRING result);
+                  PRXSTRING result, const std::string& routine = "");
 
 #endif  // TEMPUS_LAUNCHER_MODULES_H_

@@ -113,25 +113,27 @@ class ModulesTest(unittest.TestCase):
     def test_where_a_module_call_differs_from_regina_on_purpose(self):
         # README lists these. Without stored sources, the lines of a
         # module's traceback and trace are regina's with their text left
-        # out. A call with more arguments than the interpreter's RexxStart
+        # out. The Error 44 that follows an error in a module called as a
+        # function is reported at the call, where regina reports it at the
+        # line number of the routine's last clause. A call with more arguments than the interpreter's RexxStart
         # takes stops with the interpreter's Error 40.4, where regina runs
         # it. A chain of module calls deeper than the nested starts' stack
-        # holds (several times regina's) stops with the interpreter's
-        # Error 11, where regina ends with SIGSEGV.
+        # holds (deeper than regina's) ends the program with the
+        # interpreter's Error 11, where regina ends with SIGSEGV.
         out = os.path.join(self.dir, "bin", "prog")
         cases = [
-            ("nested_error.rex", ["OUTER.rex", "INNER.rex"], 212,
+            ("function_error.rex", ["FOUTER.rex", "INNER.rex"], 212,
              "start\n  outer\n",
              "     2 *-*   \n       >>>     \"3\"\n     3 *-*   \n       >V>     \"3\"\n"
-             "     4 *-*   \n     5 +++       \n     2 +++    \n     3 +++ \n"
+             "     4 *-*   \n     5 +++       \n     3 +++    \n     3 +++ \n"
              "Error 42 running \"INNER.rex\", line 5: Arithmetic overflow/underflow\n"
              "Error 42.3: Arithmetic overflow; divisor must not be zero\n"
-             "       +++ RC=42 +++\n     5 +++    \n     3 +++ \n"
-             "Error 44 running \"OUTER.rex\", line 5: Function did not return data\n"
+             "       +++ RC=42 +++\n     3 +++    \n     3 +++ \n"
+             "Error 44 running \"FOUTER.rex\", line 3: Function did not return data\n"
              "Error 44.1: No data returned from function \"INNER\"\n"
-             "       +++ RC=44 +++\n     5 +++ \n"
-             f"Error 44 running \"{out}\", line 5: Function did not return data\n"
-             "Error 44.1: No data returned from function \"OUTER\"\n"),
+             "       +++ RC=44 +++\n     3 +++ \n"
+             f"Error 44 running \"{out}\", line 3: Function did not return data\n"
+             "Error 44.1: No data returned from function \"FOUTER\"\n"),
             ("args.rex", ["MANY.rex"], 216, "",
              "     2 +++ \n"
              f"Error 40 running \"{out}\", line 2: Incorrect call to routine\n"
@@ -149,12 +151,11 @@ class ModulesTest(unittest.TestCase):
         packing = self.rxpack("-o", out, fixture("runaway.rex"), fixture("ENDLESS.rex"))
         self.assertEqual(packing.returncode, 0, packing.stderr)
         ran = run([out], timeout=100, cwd=os.path.join(self.dir, "elsewhere"), env={"PATH": PATH})
-        # The deepest call stops; every CALL above it then goes on, as after
-        # a routine's error.
-        self.assertEqual(ran.returncode, 0)
+        # The program ends at the call that finds the stack full, with one
+        # message and the status of that error.
+        self.assertEqual(ran.returncode, 256 - 11)
         lines = ran.stderr.decode().splitlines()
-        self.assertEqual(lines[-2:], ["Error 11 running \"ENDLESS.rex\", line 1: "
-                                      "[Control stack full]", "       +++ RC=11 +++"])
+        self.assertEqual(lines[-1], "Error 11 running \"ENDLESS.rex\", line 1: [Control stack full]")
         self.assertGreater(len(lines), 10245)  # the traceback: deeper than regina goes
 
     def test_the_tempus_package_as_a_module(self):

@@ -1,2 +1,4 @@
+/* Calls INNER, which stops with an error, and goes on. */
 say '  outer'
-return inner(arg(1)) + 1
+call inner arg(1)
+return 'outer done, rc' rc
