@@ -1,6 +1,8 @@
 #include "file_io.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,30 +81,52 @@ std::string WorkingCopyName(const std::string& path, const std::string& suffix) 
   return path + "." + suffix;
 }
 
+namespace {
+
+// Renames |from| over |to|. Where |to| is a file the two names are exchanged
+// and the old file then removed: as atomic for a reader, and it spares the
+// flush to the disk that ext4 starts on a rename over a file (four times
+// the cost of the rest of a small write).
+bool Rename(const std::string& from, const std::string& to) {
+  struct stat target;
+  if (lstat(to.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+      renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    unlink(from.c_str());
+    return true;
+  }
+  return rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
 bool ReplaceFile(const std::string& path, const std::string& working,
                  const std::string& contents, mode_t mode, uid_t uid, gid_t gid, int* kept) {
   if (kept) *kept = -1;
   unlink(working.c_str());
-  int fd = open(working.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int fd = open(working.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   // The owner first: a change of owner can clear the set-id bits.
-  if (uid != static_cast<uid_t>(-1) && fchown(fd, uid, gid) != 0) {
+  if (uid != static_cast<uid_t>(-1) && (uid != geteuid() || gid != getegid()) &&
+      fchown(fd, uid, gid) != 0) {
     int ignored = fchown(fd, static_cast<uid_t>(-1), gid);  // the group alone, if that may be
     (void)ignored;
   }
-  bool ok = WriteAll(fd, contents.data(), contents.size()) && fchmod(fd, mode) == 0;
+  // Locked until the working name is clean again (see Rename): a writer
+  // that takes a lock on the file before it writes waits for that too.
+  bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            WriteAll(fd, contents.data(), contents.size()) && fchmod(fd, mode) == 0 &&
+            Rename(working, path);
   int error = errno;
-  int reader = ok && kept ? open(working.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
-  ok = close(fd) == 0 && ok && (!kept || reader >= 0);
-  if (ok && rename(working.c_str(), path.c_str()) == 0) {
-    if (kept) *kept = reader;
+  if (!ok) unlink(working.c_str());
+  flock(fd, LOCK_UN);
+  if (ok && kept) {
+    *kept = fd;
     return true;
   }
-  if (ok) error = errno;
-  if (reader >= 0) close(reader);
-  unlink(working.c_str());
+  // A write error that only the close reports (NFS) comes after the rename.
+  if (close(fd) != 0 && ok) return false;
   errno = error;
-  return false;
+  return ok;
 }
 
 }  // namespace io

@@ -5,9 +5,11 @@
 // Replacing a file: the new contents go into a working copy in the same
 // directory, which is then renamed over the name, so that a reader sees
 // either the old file or the whole new one, never part of one, and a kill
-// leaves the old file. Nothing is synced to the disk: once the call returns
-// every process sees the new file, but a power loss or a system crash soon
-// after may lose the change (on some file systems leaving an empty file).
+// leaves the old file (and perhaps the working copy). Nothing is synced to
+// the disk: once the call returns every process sees the new file, but a
+// power loss or a system crash soon after may lose the change, or leave an
+// empty file (the names are exchanged rather than renamed over, which on
+// ext4 would start a flush of the new file).
 #ifndef TEMPUS_IO_FILE_IO_H_
 #define TEMPUS_IO_FILE_IO_H_
 
@@ -48,8 +50,10 @@ std::string WorkingCopyName(const std::string& path, const std::string& suffix);
 // process may, then renames it over |path|. The working copy is gone
 // whether or not this succeeds. |path| should be the name through its
 // links (FollowLinks) when a link is to stay a link. With |kept|, the new
-// file stays open, read-only, in *|kept| (the file written, even when
-// another process has replaced |path| since); -1 on failure.
+// file stays open in *|kept| (the file written, even when another process
+// has replaced |path| since); -1 on failure. The new file holds an flock
+// until its working name is clean again, so that writers that take turns
+// by a lock on the file never meet at the working name.
 bool ReplaceFile(const std::string& path, const std::string& working,
                  const std::string& contents, mode_t mode, uid_t uid = static_cast<uid_t>(-1),
                  gid_t gid = static_cast<gid_t>(-1), int* kept = nullptr);

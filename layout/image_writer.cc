@@ -11,13 +11,20 @@ namespace {
 // The ELF header field that packing clears: no section header table.
 constexpr size_t kSectionHeaderOffset = 0x28;  // e_shoff, 8 bytes
 
+// The descriptor starts on a 64 KiB boundary, so that the low half of its
+// offset, which is e_shnum in either byte order, is 0. qemu-user reads the
+// section header table that e_shoff and e_shnum name and follows what it
+// finds there; a count made of the offset's low bits would have it read
+// the launcher's own bytes as section headers, and crash on some stubs.
+constexpr uint64_t kDescriptorAlignment = 0x10000;
+
 }  // namespace
 
 bool PackExecutable(const std::string& launcher, const std::string& image, uint16_t machine,
                     std::string* packed, std::string* error) {
   uint64_t kept;
   if (!stub::CheckStub(launcher, machine, &kept, error)) return false;
-  uint64_t header = (kept + 15) / 16 * 16;
+  uint64_t header = (kept + kDescriptorAlignment - 1) / kDescriptorAlignment * kDescriptorAlignment;
   uint64_t block_offset = header + block::kDescriptorSize;
   if (block_offset + block::kTagSize + image.size() > UINT32_MAX) {
     *error = "the program's image is too large";

@@ -28,10 +28,11 @@ TEST(PackTest, ReplacesTheSectionTableWithTheBlock) {
   std::string packed = Pack(elf, image);
 
   uint32_t h = U32(packed, 60);
-  EXPECT_EQ(h, 208u);  // where the section table was
+  EXPECT_EQ(h, 0x10000u);  // the first 64 KiB boundary after what is kept
   EXPECT_EQ(packed.substr(0x28, 8), std::string(8, '\0'));  // e_shoff
   EXPECT_EQ(packed.compare(0, 0x28, elf, 0, 0x28), 0);
   EXPECT_EQ(packed.compare(64, 208 - 64, elf, 64, 208 - 64), 0);
+  EXPECT_EQ(packed.find_first_not_of('\0', 208), h);  // the section table gone
 
   uint32_t o = U32(packed, h + 152), l = U32(packed, h + 156);
   EXPECT_EQ(o, h + block::kDescriptorSize);
@@ -42,12 +43,16 @@ TEST(PackTest, ReplacesTheSectionTableWithTheBlock) {
 }
 
 TEST(PackTest, KeepsWhatTheLoaderMapsAndAligns) {
-  // Section table not at the end: everything stays, the descriptor goes
-  // after it on a 16-byte boundary.
-  std::string packed = Pack(FakeElf(200, 208, 5), "x");
-  EXPECT_EQ(U32(packed, 60), 416u);
-  // A segment reaching past the section table keeps it too.
-  EXPECT_EQ(U32(Pack(FakeElf(400, 208), "x"), 60), 400u);
+  // Section table not at the end: everything stays, zeros follow up to the
+  // next 64 KiB boundary, where the descriptor goes, so e_shnum is 0.
+  std::string elf = FakeElf(200, 208, 5);
+  std::string packed = Pack(elf, "x");
+  EXPECT_EQ(U32(packed, 60), 0x10000u);
+  EXPECT_EQ(packed.compare(64, elf.size() - 64, elf, 64), 0);
+  EXPECT_EQ(packed.find_first_not_of('\0', elf.size()), 0x10000u);
+  // A segment reaching past the section table keeps the table's bytes too.
+  elf = FakeElf(400, 208);
+  EXPECT_EQ(Pack(elf, "x").compare(208, 192, elf, 208, 192), 0);
 }
 
 TEST(PackTest, RepackingReplacesTheOldBlock) {

@@ -3,23 +3,16 @@
 #include <cstring>
 #include <map>
 
+#include "image_scan.h"
 #include "inputs.h"
-#include "source.h"
 #include "tokenize.h"
 
 namespace {
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-std::string Join(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + InputName(name);
-  return text;
-}
-
 struct Input {
   std::string path, source, image;
-  bool calls_sourceline = false;
 };
 
 bool Load(const std::string& path, Input* input, std::string* error,
@@ -38,13 +31,7 @@ bool Load(const std::string& path, Input* input, std::string* error,
                                             std::to_string(code < 0 ? -code : code) + ")");
     return false;
   }
-  input->calls_sourceline = CallsSourceline(input->source);
   return true;
-}
-
-bool Stored(const Input& input, SourcePolicy policy) {
-  return policy == SourcePolicy::kAlways ||
-         (policy == SourcePolicy::kWhenNeeded && input.calls_sourceline);
 }
 
 }  // namespace
@@ -68,32 +55,26 @@ bool MakeBundle(const std::string& program, const std::vector<std::string>& modu
   for (size_t i = 0; i < modules.size(); ++i)
     if (!Load(modules[i], &inputs[i + 1], error, words)) return false;
 
+  std::vector<PackInput> scanned;
+  for (const Input& input : inputs) scanned.push_back({input.path, &input.source, &input.image});
+  PackScan scan = ScanForPacking(scanned, policy);
+
   bundle->image = inputs[0].image;
   bundle->parts.clear();
   // The program's name is stored always, for rxpack --info to show.
   bundle->parts.push_back({PartKind::kProgram, BaseName(program),
-                           Stored(inputs[0], policy) ? inputs[0].source : ""});
+                           scan.store_source[0] ? inputs[0].source : ""});
   for (size_t i = 1; i < inputs.size(); ++i) {
     bundle->parts.push_back({PartKind::kModuleImage, BaseName(modules[i - 1]), inputs[i].image});
-    if (Stored(inputs[i], policy))
+    if (scan.store_source[i])
       bundle->parts.push_back(
           {PartKind::kModuleSource, BaseName(modules[i - 1]), inputs[i].source});
   }
 
   bundle->files.clear();
-  for (const Input& input : inputs)
-    bundle->files.push_back(
-        {input.path, input.source.size(), input.image.size(), Stored(input, policy)});
-
-  std::vector<std::string> calling, hidden;
-  for (const Input& input : inputs)
-    if (input.calls_sourceline) (Stored(input, policy) ? calling : hidden).push_back(input.path);
-  if (policy == SourcePolicy::kNever && !hidden.empty())
-    bundle->note = "warning: " + Join(hidden) + (hidden.size() == 1 ? " calls" : " call") +
-                   " SOURCELINE, but --without-source stores no source: "
-                   "SOURCELINE() will answer 0";
-  else if (policy == SourcePolicy::kWhenNeeded && !calling.empty())
-    bundle->note = "storing the source of " + Join(calling) +
-                   (calling.size() == 1 ? ", which calls" : ", which call") + " SOURCELINE";
+  for (size_t i = 0; i < inputs.size(); ++i)
+    bundle->files.push_back({inputs[i].path, inputs[i].source.size(), inputs[i].image.size(),
+                             scan.store_source[i]});
+  bundle->notes = scan.notes;
   return true;
 }

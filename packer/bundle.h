@@ -25,7 +25,7 @@ struct Packed {
 struct Bundle {
   std::string image;        // the program's image
   std::vector<Part> parts;  // the program's name (and source) first
-  std::string note;         // one line for standard error, or ""
+  std::vector<std::string> notes;  // lines for standard error
   std::vector<Packed> files;  // the program's first
 };
 

@@ -49,7 +49,8 @@ std::string OptionMatches(const std::string& arg) {
 // The options, and what each found; false with the error at the first
 // option that is wrong by itself.
 struct Seen {
-  bool output = false, info = false, source = false, list_targets = false;
+  bool output = false, launcher = false, target = false, info = false, source = false;
+  bool list_targets = false;
   bool packing = false;  // an option that only packing takes
   std::string source_option;
 };
@@ -58,6 +59,16 @@ bool ReadOptions(int argc, char** argv, std::string (*installed_targets)(), Comm
                  Seen* seen, std::string* error) {
   opterr = 0;
   optind = 0;  // 0, not 1: glibc then forgets any earlier scan too
+  // An option that takes a value, given twice, is refused: the last one
+  // taken silently could pack for, or into, what the user did not mean.
+  auto twice = [&](bool* seen_option, const char* name, const std::string& first) {
+    if (*seen_option) {
+      *error = std::string(name) + " given twice ('" + first + "', '" + optarg + "')";
+      return true;
+    }
+    *seen_option = true;
+    return false;
+  };
   for (int c; (c = getopt_long(argc, argv, ":o:hv", kOptions, nullptr)) != -1;) {
     std::string arg = argv[optind - 1];
     switch (c) {
@@ -66,18 +77,17 @@ bool ReadOptions(int argc, char** argv, std::string (*installed_targets)(), Comm
         line->mode = c == kHelp ? CommandLine::kHelp : CommandLine::kVersion;
         return true;  // whatever else was given
       case kOutput:
-        if (seen->output) {
-          *error = "-o given twice ('" + line->output + "', '" + optarg + "')";
-          return false;
-        }
-        seen->output = seen->packing = true;
+        if (twice(&seen->output, "-o", line->output)) return false;
+        seen->packing = true;
         line->output = optarg;
         break;
       case kLauncher:
+        if (twice(&seen->launcher, "--launcher", line->launcher)) return false;
         line->launcher = optarg;
         seen->packing = true;
         break;
       case kTarget:
+        if (twice(&seen->target, "--target", line->target)) return false;
         line->target_given = seen->packing = true;
         line->target = optarg;
         break;
@@ -86,7 +96,9 @@ bool ReadOptions(int argc, char** argv, std::string (*installed_targets)(), Comm
         break;
       case kInfo:
       case kSource:
-        (c == kInfo ? seen->info : seen->source) = true;
+        if (twice(c == kInfo ? &seen->info : &seen->source, c == kInfo ? "--info" : "--source",
+                  line->file))
+          return false;
         line->file = optarg;
         break;
       case kWithSource:
@@ -157,6 +169,7 @@ bool ParseCommandLine(int argc, char** argv, std::string (*installed_targets)(),
   if (operands.empty()) return refuse("no program given");
   line->program = operands[0];
   line->modules.assign(operands.begin() + 1, operands.end());
+  line->output_given = seen.output;
   if (!seen.output) {
     if (line->program == "-") return refuse("no output given for standard input (-o OUTPUT)");
     line->output = DefaultOutput(line->program);

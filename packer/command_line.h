@@ -15,7 +15,7 @@ struct CommandLine {
   // kPack. |output| is the default one when none was given.
   std::string program, output, launcher, target;
   std::vector<std::string> modules;
-  bool target_given = false;
+  bool output_given = false, target_given = false;
   SourcePolicy policy = SourcePolicy::kWhenNeeded;
   bool force = false, verbose = false;
 

@@ -81,6 +81,11 @@ TEST(CommandLineTest, UsageErrors) {
   } cases[] = {
       {{}, "no program given"},
       {{"a.rex", "-o", "x", "--output=y"}, "-o given twice ('x', 'y')"},
+      {{"a.rex", "--target", "arm64", "--target=ppc64el"},
+       "--target given twice ('arm64', 'ppc64el')"},
+      {{"a.rex", "--launcher=s", "--launcher", "t"}, "--launcher given twice ('s', 't')"},
+      {{"--info", "x", "--info", "y"}, "--info given twice ('x', 'y')"},
+      {{"--source", "x", "--source=y"}, "--source given twice ('x', 'y')"},
       {{"a.rex", "-o"}, "-o needs a value"},
       {{"a.rex", "--launcher"}, "--launcher needs a value"},
       {{"a.rex", "--target"}, "--target needs a value; installed targets: amd64"},

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "block_format.h"
@@ -58,13 +59,29 @@ const char* KindName(PartKind kind) {
   return "unknown";
 }
 
-void Row(std::FILE* out, const char* what, const std::string& name, const char* part,
-         unsigned long long size, const char* state, const std::string& version) {
+// How many characters a terminal shows for |text| (UTF-8, by character).
+size_t Characters(const std::string& text) {
+  size_t characters = 0;
+  for (unsigned char c : text) characters += (c & 0xc0) != 0x80;
+  return characters;
+}
+
+// The parts table's name column: 20 characters, or the longest name shown.
+size_t NameWidth(const std::vector<PartEntry>& entries) {
+  size_t width = 20;
+  for (const PartEntry& e : entries) width = std::max(width, Characters(Printable(e.name)));
+  return width;
+}
+
+void Row(std::FILE* out, size_t name_width, const char* what, const std::string& name,
+         const char* part, unsigned long long size, const char* state,
+         const std::string& version) {
   std::string shown = Printable(name);
+  shown.append(name_width - std::min(name_width, Characters(shown)), ' ');
   if (version.empty())
-    std::fprintf(out, "  %-8s %-20s %-6s %10llu  %s\n", what, shown.c_str(), part, size, state);
+    std::fprintf(out, "  %-8s %s %-6s %10llu  %s\n", what, shown.c_str(), part, size, state);
   else
-    std::fprintf(out, "  %-8s %-20s %-6s %10llu  %-8s  %s\n", what, shown.c_str(), part, size,
+    std::fprintf(out, "  %-8s %s %-6s %10llu  %-8s  %s\n", what, shown.c_str(), part, size,
                  state, version.c_str());
 }
 
@@ -140,17 +157,18 @@ InfoResult ShowInfo(const std::string& path, std::FILE* out, std::string* error)
   // Every stored image and source, the program's first. A file packed
   // before the program's name was stored has no entry for it.
   std::fprintf(out, "stored:\n");
-  std::fprintf(out, "  %-8s %-20s %-6s %10s  %s\n", "what", "name", "part", "size",
-               "checksum  interpreter");
+  size_t width = NameWidth(packed.entries);
+  std::fprintf(out, "  %-8s %-*s %-6s %10s  %s\n", "what", static_cast<int>(width), "name", "part",
+               "size", "checksum  interpreter");
   const char* program_state = ImageState(image_matches, this_build);
   std::string program_version = Version(image.data(), image.size());
   bool program_shown = false;
   for (const PartEntry& e : packed.entries) {
     if (e.kind == PartKind::kProgram) {
-      Row(out, "program", e.name, "image", image.size(), program_state, program_version);
+      Row(out, width, "program", e.name, "image", image.size(), program_state, program_version);
       program_shown = true;
     } else if (!program_shown) {
-      Row(out, "program", "(name not stored)", "image", image.size(), program_state,
+      Row(out, width, "program", "(name not stored)", "image", image.size(), program_state,
           program_version);
       program_shown = true;
     }
@@ -160,11 +178,11 @@ InfoResult ShowInfo(const std::string& path, std::FILE* out, std::string* error)
     bool ok = ReadPart(closer.file, e, &data);
     bool module_build = !is_image || MadeBy(ThisBuildHeader(), data.data(), data.size());
     all_match = all_match && ok && module_build;
-    Row(out, KindName(e.kind), e.name, is_image ? "image" : "source", e.length,
+    Row(out, width, KindName(e.kind), e.name, is_image ? "image" : "source", e.length,
         ImageState(ok, module_build), is_image ? Version(data.data(), data.size()) : "");
   }
   if (!program_shown)
-    Row(out, "program", "(name not stored)", "image", image.size(), program_state,
+    Row(out, width, "program", "(name not stored)", "image", image.size(), program_state,
         program_version);
   return all_match ? InfoResult::kMatches : InfoResult::kDamaged;
 }
@@ -179,9 +197,11 @@ bool WriteSource(const std::string& path, const std::string& name, std::FILE* ou
     *error = "'" + path + "' has a damaged part table";
     return false;
   }
-  bool named = false;
+  bool named = name.empty();  // every file has a program, if not always an entry for it
   for (const PartEntry& e : packed.entries) {
-    bool wanted = name.empty() ? e.kind == PartKind::kProgram : e.name == name;
+    // NAME as stored, or as --info shows it (its unprintable bytes as \xHH).
+    bool wanted = name.empty() ? e.kind == PartKind::kProgram
+                               : e.name == name || Printable(e.name) == name;
     if (!wanted) continue;
     named = true;
     if (e.kind == PartKind::kModuleImage || (e.kind == PartKind::kProgram && e.length == 0))

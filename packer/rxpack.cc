@@ -22,6 +22,7 @@
 #include "output_policy.h"
 #include "parts.h"
 #include "signals.h"
+#include "static_stub.h"
 #include "stub_mark.h"
 #include "targets.h"
 #include "tokenize.h"
@@ -115,11 +116,18 @@ std::string DefaultLauncher(const targets::Target& target) {
   return stub;
 }
 
+// With no stub at all (a copy of rxpack alone), says so instead of
+// listing nothing: the missing stub's message sends the user here.
 int ListTargets() {
+  bool any = false;
   for (const targets::Target& target : targets::All()) {
     std::string stub = StubPath(target);
-    if (IsFile(stub)) std::printf("%-8s %s\n", target.name, stub.c_str());
+    if (IsFile(stub)) std::printf("%-8s %s\n", target.name, stub.c_str()), any = true;
   }
+  if (!any)
+    Fail(1, std::string("no stub is installed for any target (the ") + targets::Host().name +
+                " one would be '" + StubPath(targets::Host()) +
+                "'); name one with --launcher FILE");
   return 0;
 }
 
@@ -148,16 +156,20 @@ int Pack(const CommandLine& line, const targets::Target& target, const AddressWo
   const std::string& output = line.output;
   std::string stub, packed, error;
   Bundle bundle;
-  if (!CheckOutput(output, &error)) Fail(1, "cannot write '" + output + "': " + error);
+  // An output the user did not name (a directory of the program's name,
+  // say) is refused with the way round it.
+  auto refuse_output = [&](const std::string& why) {
+    Fail(1, "cannot write '" + output + "': " + why +
+                (line.output_given ? "" : " (the default output: name another with -o OUTPUT)"));
+  };
+  if (!CheckOutput(output, &error)) refuse_output(error);
   for (size_t i = 0; i <= line.modules.size(); ++i) {
     const std::string& input = i == 0 ? line.program : line.modules[i - 1];
     if (ReplacesInput(input, output))
-      Fail(1, "cannot write '" + output + "': it is " +
-                  (i == 0 ? "the program" : "the module") + " '" + input +
-                  "', which it would replace");
+      refuse_output(std::string("it is ") + (i == 0 ? "the program" : "the module") + " '" +
+                    input + "', which it would replace");
   }
-  if (!line.force && !MayReplace(output, &error))
-    Fail(1, "cannot write '" + output + "': " + error);
+  if (!line.force && !MayReplace(output, &error)) refuse_output(error);
   std::string launcher = line.launcher.empty() ? DefaultLauncher(target) : line.launcher;
   if (!MakeBundle(line.program, line.modules, line.policy, &bundle, &error, words))
     Fail(1, error);
@@ -174,9 +186,11 @@ int Pack(const CommandLine& line, const targets::Target& target, const AddressWo
       error += " (pack with --target " + machine + ")";
     Fail(1, "cannot use launcher '" + launcher + "': " + error);
   }
+  if (std::string why = NotStaticReason(stub); TEMPUS_STATIC_STUBS && !why.empty())
+    Fail(1, "cannot use launcher '" + launcher + "': " + why);
   if (!WriteExecutable(output, packed))
     Fail(1, "cannot write '" + output + "': " + SystemError());
-  if (!bundle.note.empty()) std::fprintf(stderr, "rxpack: %s\n", bundle.note.c_str());
+  for (const std::string& note : bundle.notes) std::fprintf(stderr, "rxpack: %s\n", note.c_str());
   if (line.verbose) Report(bundle, line, target, packed.size());
   return 0;
 }

@@ -39,7 +39,7 @@ std::vector<std::string> Searched(const std::string& text, const std::string& ta
   fflush(file);
   rewind(file);
   std::vector<std::string> found;
-  EXPECT_TRUE(SearchLines(fileno(file), target, match_case,
+  EXPECT_TRUE(SearchLines(fileno(file), target, match_case, true,
                           [&](long number, const char* line, size_t size) {
                             found.push_back(std::to_string(number) + ":" + std::string(line, size));
                           }));
@@ -73,6 +73,20 @@ TEST(SearchLinesTest, FindsWhatALineByLineSearchFinds) {
   for (const auto& c : cases)
     EXPECT_EQ(Searched(c.text, c.target, c.match_case), Plainly(c.text, c.target, c.match_case))
         << c.target << " in " << c.text.substr(0, 40);
+}
+
+TEST(SearchLinesTest, FoldsEveryByteAsTheCLibraryDoes) {
+  // Each byte on a line of its own, eight times over (the fold takes eight
+  // bytes at a time), searched for on its own.
+  std::string text;
+  for (int round = 0; round < 8; ++round)
+    for (int c = 1; c < 256; ++c)
+      if (c != '\n') text += std::string(1 + round, static_cast<char>(c)) + "\n";
+  for (int c = 1; c < 256; ++c) {
+    if (c == '\n') continue;
+    std::string target(1, static_cast<char>(c));
+    EXPECT_EQ(Searched(text, target, false), Plainly(text, target, false)) << c;
+  }
 }
 
 }  // namespace

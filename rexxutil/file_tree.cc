@@ -180,19 +180,19 @@ APIRET SysFileTree(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (pattern.empty()) pattern = "*";
   char resolved[PATH_MAX];
   std::vector<std::string> lines;
-  const char* code = "0";
+  int code = 0;
   if (realpath(directory.c_str(), resolved)) {
     int fd = open(resolved, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     bool ok = true;
     if (fd >= 0) fd = Walk(fd, resolved, pattern, request, 0, &lines, &ok);
     if (fd >= 0) close(fd);
-    if (!ok) code = "1";  // the tree moved while it was walked
+    if (!ok) code = 1;  // the tree moved while it was walked
   } else {
-    code = "2";
+    code = 2;
   }
   DropVariable(stem);
   if (!SetStem(stem, lines)) return kIncorrectCall;
-  return SetResult(result, code);
+  return Answer(result, code);
 }
 
 }  // namespace rexxutil

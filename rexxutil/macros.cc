@@ -103,8 +103,6 @@ void Drop(std::string name) {  // a copy: the entry that holds it goes
   if (registered) RexxDeregisterFunction(name.c_str());
 }
 
-APIRET Answer(PRXSTRING result, int code) { return SetResult(result, std::to_string(code)); }
-
 APIRET APIENTRY SysAddRexxMacro(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   Macro macro;
   if (argc < 2 || argc > 3 || !HasArg(argc, argv, 0) || Arg(argc, argv, 0).empty() ||

@@ -122,8 +122,6 @@ bool Pause(long timeout, long* waited) {
   return nanosleep(&left, nullptr) == 0 || errno != EINTR;
 }
 
-APIRET Answer(PRXSTRING result, int code) { return SetResult(result, std::to_string(code)); }
-
 APIRET APIENTRY SysCreateEventSem(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (argc > 2) return kIncorrectCall;
   std::string manual = Arg(argc, argv, 1);

@@ -43,3 +43,6 @@ if [ -n "$tests" ]; then
   install --no-install-recommends -- reprotest
 fi
 [ -z "$cross" ] || "$(dirname "$0")/cross-deps.sh" "$(dirname "$0")/../build/cross"
+# --cross also: Debian 11's C library and a static shell, for the tests that
+# run packed files in an older root (tools/bullseye-root.sh, into build/bullseye).
+[ -z "$cross" ] || "$(dirname "$0")/bullseye-root.sh" "$(dirname "$0")/../build/bullseye"

@@ -297,10 +297,8 @@ class PackedFileTest(PackedProgramTest):
         readelf = run(["readelf", "-h", exe])
         self.assertEqual(readelf.returncode, 0, readelf.stderr)
         self.assertRegex(readelf.stdout, rb"Type:\s+(EXEC|DYN)")
-        ldd = run(["ldd", exe])
-        self.assertEqual(ldd.returncode, 0, ldd.stderr)
-        self.assertIn(b"libc.so", ldd.stdout)
-        self.assertNotIn(b"regina", ldd.stdout.lower())
+        ldd = run(["ldd", exe])  # static (tests/static), or dynamic when sanitized
+        self.assertNotIn(b"regina", (ldd.stdout + ldd.stderr).lower())
 
 
 if __name__ == "__main__":

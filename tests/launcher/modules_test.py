@@ -32,6 +32,12 @@ CASES = [
      ["OUTER.rex", "INNER.rex"], ["--with-source"], []),
 ]
 
+# Each form in which a program calls SOURCELINE; a name built at run time
+# needs --with-source.
+CASES += [(f"SOURCELINE: {form}", f"sl_{form}.rex", [], [], [])
+          for form in ("string", "call", "call_string", "call_continued", "comment", "interpret")]
+CASES += [("SOURCELINE: built", "sl_built.rex", [], ["--with-source"], [])]
+
 
 def fixture(name):
     return os.path.join(HERE, name)
@@ -169,19 +175,6 @@ class ModulesTest(unittest.TestCase):
         ran = self.packed([out])
         self.assertEqual((ran.stdout, ran.stderr, ran.returncode),
                          (b"Wednesday\n01/01/2000\n", b"", 0))
-
-    def test_loader_start_never_looks_in_the_current_directory(self):
-        # Started as "ld.so --argv0 hello ./hello", the launcher has only the
-        # bare name to go on: it searches PATH, never the current directory.
-        path = os.path.join(self.dir, "bin", "hello")
-        self.rxpack("-o", path, fixture("usage.rex"))
-        argv = [LOADER, "--argv0", "hello", "./hello", "x"]
-        ran = run(argv, cwd=os.path.join(self.dir, "bin"), env={"PATH": PATH})
-        self.assertEqual((ran.stdout, ran.returncode),
-                         (b"Error 4:  Cannot load exe, place exe in path\n", 4))
-        ran = run(argv, cwd=os.path.join(self.dir, "bin"),
-                  env={"PATH": os.path.join(self.dir, "bin")})
-        self.assertEqual((ran.stdout, ran.returncode), (b"hello x\n", 0))
 
     def test_source_is_stored_when_sourceline_is_called(self):
         out = os.path.join(self.dir, "bin", "usage")

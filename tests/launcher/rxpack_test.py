@@ -1,5 +1,6 @@
 """Tests of the packer as a command: packing, refusing, reporting."""
 import os
+import re
 import resource
 import shutil
 import socket
@@ -346,6 +347,17 @@ class RxpackTest(unittest.TestCase):
         self.assertNotIn(b"\x1b", info.stdout)
         self.assertIn(b"  module   m\\x1B[2J\\x0Ax.rex", info.stdout)
         self.assertEqual(info.stdout.count(b"\n"), 13)  # nine fields, the table: no line broken
+        wide = os.path.join(self.dir, "wide")  # the columns stay in line for any name
+        self.rxpack("--with-source", "-o", wide, self.program,
+                    self.write("a_module_named_longer_than_its_column.rex", "return 1\n"),
+                    self.write("\u00e9t\u00e9.rex", "return 2\n"))
+        info = self.rxpack("--info", wide)
+        self.assertEqual(info.returncode, 0, info.stderr)
+        rows = info.stdout.decode().split("stored:\n")[1].splitlines()
+        self.assertEqual(len(rows), 7)
+        self.assertIn("  module   \u00e9t\u00e9.rex ", info.stdout.decode())
+        self.assertEqual({re.search(r" (part|image|source) ", row).start() for row in rows},
+                         {rows[0].index(" part ")}, info.stdout.decode())
 
     def test_output_is_replaced_only_when_rxpack_wrote_it(self):
         packed = os.path.join(self.dir, "packed")
@@ -398,9 +410,19 @@ class RxpackTest(unittest.TestCase):
                 result = run([RXPACK, program], cwd=here)
                 self.assertEqual((result.returncode, result.stderr), (0, b""))
                 self.assertEqual(run([os.path.join(here, made)]).returncode, status)
-        result = run([RXPACK, "plain"], cwd=sub)  # would be the program itself
-        self.assertEqual(result.returncode, 1)
-        self.assertIn(b"it is the program", result.stderr)
+        os.mkdir(os.path.join(here, "tool"))
+        self.write("sub/tool.rex", "exit 9\n")
+        for cwd, program, said in ((sub, "plain", b"it is the program 'plain'"),  # itself
+                                   (here, "../sub/tool.rex", b"is a directory")):
+            with self.subTest(program, cwd=cwd):
+                result = run([RXPACK, program], cwd=cwd)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(said, result.stderr)
+                self.assertIn(b"(the default output: name another with -o OUTPUT)\n",
+                              result.stderr)
+        result = run([RXPACK, "-o", "tool", "../sub/tool.rex"], cwd=here)  # named: no hint
+        self.assertEqual(result.stderr, b"rxpack: cannot write 'tool': is a directory; "
+                                        b"it was not replaced\n")
 
     def test_gnu_option_forms(self):
         dash = self.write("-dash.rex", "exit 5\n")
@@ -436,10 +458,26 @@ class RxpackTest(unittest.TestCase):
                 self.assertEqual((result.returncode, result.stderr), (0, b""))
                 with open(os.path.join(self.dir, source), "rb") as f:
                     self.assertEqual(result.stdout, f.read())
+        odd = self.write("m\x1b\\.rex", "return 3\n")  # asked for as --info shows it
+        self.rxpack("--with-source", "-o", out, program, module, odd)
+        for name in ("m\x1b\\.rex", "m\\x1B\\x5C.rex"):
+            with self.subTest(name=name):
+                result = self.rxpack("--source", out, name)
+                self.assertEqual((result.returncode, result.stdout), (0, b"return 3\n"))
         plain = os.path.join(self.dir, "plain")
         self.rxpack("-o", plain, program, module)
+        untabled = os.path.join(self.dir, "untabled")  # as packed before files had a table
+        self.rxpack("-o", untabled, program)
+        with open(untabled, "rb") as f:
+            data = bytearray(f.read())
+        h, o, l = fields(data)
+        struct.pack_into("<III", data, h + 12, 0, 0, 0)
+        with open(untabled, "wb") as f:
+            f.write(data[:o + l])
         for args, said in ((["--source", plain], b"stores no source of its program "
                                                  b"(pack with --with-source to keep it)"),
+                           (["--source", untabled], b"stores no source of its program "
+                                                    b"(pack with --with-source to keep it)"),
                            (["--source", plain, "twice.rex"], b"stores no source of twice.rex"),
                            (["--source", out, "other.rex"], b"stores no file named other.rex"),
                            (["--source", self.program], b"holds no script image")):
@@ -460,6 +498,10 @@ class RxpackTest(unittest.TestCase):
         self.assertIn(b"--launcher FILE", result.stderr)
         self.assertIn(b"rxpack --list-targets", result.stderr)
         self.assertEqual(result.stderr.count(b"\n"), 1)
+        listed = run([os.path.join(alone, "rxpack"), "--list-targets"])  # where that leads
+        self.assertEqual((listed.returncode, listed.stdout), (1, b""))
+        self.assertIn(b"no stub is installed for any target", listed.stderr)
+        self.assertIn(b"--launcher FILE", listed.stderr)
 
     def test_verbose_says_what_was_packed(self):
         module = self.write("twice.rex", "say sourceline(1)\nreturn arg(1) * 2\n")

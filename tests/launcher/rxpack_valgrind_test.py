@@ -17,7 +17,12 @@ class RxpackUnderValgrindTest(unittest.TestCase):
             with open(program, "w") as f:
                 f.write("say 'hello' arg(1)\nexit 4\n")
             out = os.path.join(work, "hello")
-            result = run(["valgrind", "-q", "--error-exitcode=99", RXPACK, "-o", out, program],
+            # Memcheck follows the shared C library's allocator only: the
+            # same rxpack linked against it, as a sanitized build's is.
+            memcheck = os.path.join(os.path.dirname(RXPACK), "rxpack_memcheck")
+            if not os.path.exists(memcheck):
+                memcheck = RXPACK
+            result = run(["valgrind", "-q", "--error-exitcode=99", memcheck, "-o", out, program],
                          timeout=120)
             self.assertEqual(result.returncode, 0, result.stderr.decode()[-2000:])
             self.assertTrue(os.access(out, os.X_OK))

@@ -76,29 +76,27 @@ end
 
 
 class MutexTest(Scratch):
-    # Each turn opens the name afresh and closes it, so that the name's last
-    # user often closes it while another opens it. A second program inside
-    # finds the directory there.
+    # Each turn opens the name afresh, tries the mutex without waiting (so
+    # that no program holds the name open while it waits) and closes it, so
+    # that the name's last user often closes it while another opens it. A
+    # second program inside finds the directory there.
     PROGRAM = LOAD + """parse arg name turns
 do turns
   m = SysCreateMutexSem(name)
-  rc = SysRequestMutexSem(m, 20000)
-  if rc \= 0 then say 'request' rc
-  else do
+  if SysRequestMutexSem(m, 0) = 0 then do
     if SysMkDir('inside') \\= 0 then say 'two inside'
-    call SysSleep 0.002
+    call SysSleep 0.001
     call SysRmDir 'inside'
     call SysReleaseMutexSem m
   end
   call SysCloseMutexSem m
-  call SysSleep random(0, 3) / 1000
 end
 """
 
     def test_one_owner_at_a_time_while_the_name_comes_and_goes(self):
         name = "tempus-test-load-%d" % os.getpid()
         exe = pack(self.PROGRAM, self.dir)
-        argvs = [[exe, name, "100"]] * 16
+        argvs = [[exe, name, "300"]] * 16
         self.assertEqual(run_all(argvs, self.dir, timeout=120), [(0, b"", b"")] * len(argvs))
         if os.path.isdir("/dev/shm"):  # the last to close removed the name
             hex_name = name.upper().encode().hex()

@@ -151,6 +151,21 @@ class IniTest(PackedProgram):
         self.assertEqual(self.file("ro.ini"), "[S]\nK=1\n")
         self.assertEqual(self.file("rw.ini"), "[S]\nK=3\n")
 
+    def test_a_file_changed_in_place_by_another_program_is_read_again(self):
+        # The same size and, for the file written long ago, a time that
+        # moves: either way the change is seen.
+        for name, age in (("old.ini", 3600), ("new.ini", 0)):
+            path = os.path.join(self.dir, name)
+            with open(path, "w") as f:
+                f.write("[S]\nK=1\n")
+            os.utime(path, (time.time() - age,) * 2)
+        out = self.run_rexx(
+            "do w = 1 to 2; f = word('old.ini new.ini', w)\n"
+            "  a = SysIni(f, 'S', 'K'); 'printf \"[S]\\nK=2\\n\" >' f\n"
+            "  say a SysIni(f, 'S', 'K')\n"
+            "end\n")
+        self.assertEqual(out, ["1 2", "1 2"])
+
     def test_a_working_copy_left_by_a_kill_is_taken_over(self):
         # As a writer killed between writing its copy and renaming it leaves it.
         with open(os.path.join(self.dir, "k.ini.sysini-new"), "w") as f:

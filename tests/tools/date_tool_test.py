@@ -76,6 +76,16 @@ class DateToolTest(unittest.TestCase):
                 self.assertEqual((result.stdout, result.returncode), ("", 2))
                 self.assertRegex(result.stderr, "^%susage: tempus-date [^\n]*\n$" % said)
 
+    def test_an_answer_that_cannot_be_written_is_status_1(self):
+        for args in (["W", "06/01/1988"], ["--help"], ["--version"]):
+            with self.subTest(args=args), open("/dev/full", "w") as full:
+                result = subprocess.run([TOOL, *args], stdout=full, stderr=subprocess.PIPE,
+                                        stdin=subprocess.DEVNULL, text=True)
+                self.assertEqual(result.returncode, 1)
+                self.assertRegex(result.stderr,
+                                 r"^[^\n]*: error writing standard output: No space left on "
+                                 r"device\n$")
+
     def test_version_is_the_projects(self):
         rxpack = subprocess.run([os.path.join(BUILD, "rxpack"), "--version"],
                                 capture_output=True, text=True, check=True).stdout

@@ -11,13 +11,17 @@ import unittest
 BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", "build"))
 CLEAN_ENV = {"PATH": "/usr/bin:/bin", "LD_LIBRARY_PATH": "/nonexistent", "TZ": "UTC"}
 PAGES = ["man1/rxpack.1.gz", "man1/tempus.1.gz", "man1/tempus-date.1.gz", "man7/tempus.7.gz"]
-# The only tags a package may carry: packed files have no section headers,
-# and file(1) may guess "not stripped" from the bytes it reads for them;
-# the stubs for other targets are built for other machines.
-OVERRIDDEN = {("elf-error", "usr/bin/tempus"), ("elf-error", "usr/bin/tempus-date")}
-BY_CHANCE = {("unstripped-binary-or-object", "usr/bin/tempus"),
-             ("unstripped-binary-or-object", "usr/bin/tempus-date")}
+# The only tags a package may carry: the stubs for other targets are built
+# for other machines.
 CROSS_STUBS = ["usr/libexec/tempus/rxlaunch-" + arch for arch in ("arm64", "ppc64el")]
+# Every program is linked static: lintian names a static-pie program a
+# shared library without dependencies, and a plain static one as such.
+STATIC_TAGS = ("shared-library-lacks-prerequisites", "statically-linked-binary")
+PROGRAMS = ("usr/bin/rxpack", "usr/bin/tempus", "usr/bin/tempus-date")
+
+
+def static_program(name):
+    return name in PROGRAMS or name.startswith("usr/libexec/tempus/rxlaunch")
 
 
 def run(argv, **kwargs):
@@ -51,12 +55,17 @@ class PackageTest(unittest.TestCase):
         overridden = {(tag, re.search(r"\[(.*)\]$", rest).group(1)) for _, tag, rest in tags}
         stubs = {("binary-from-other-architecture", name) for name in CROSS_STUBS
                  if os.path.exists(os.path.join(self.root, name))}
-        self.assertLessEqual(OVERRIDDEN | stubs, overridden, result.stdout)
-        self.assertLessEqual(overridden, OVERRIDDEN | stubs | BY_CHANCE, result.stdout)
-        self.assertIn("N: tempus and tempus-date are packed files", result.stdout)
+        self.assertLessEqual(stubs, overridden, result.stdout)
+        for tag, name in overridden - stubs:
+            self.assertTrue(tag in STATIC_TAGS and static_program(name), (tag, name))
         if stubs:
             self.assertIn("N: rxlaunch-arm64 and rxlaunch-ppc64el are launcher stubs",
                           result.stdout)
+
+    def test_depends_on_nothing(self):
+        # Static programs: no C library version to ask for.
+        fields = run(["dpkg-deb", "-f", self.deb]).stdout
+        self.assertNotIn("Depends:", fields)
 
     def test_each_manual_page_renders(self):
         for page in PAGES:
@@ -144,6 +153,9 @@ class PackageTest(unittest.TestCase):
             (["rxpack", "--l"], ["--launcher", "--list-targets"]),
             (["rxpack", "--target", ""], ["amd64", "arm64", "ppc64el"]),
             (["rxpack", "--target", "a"], ["amd64", "arm64"]),
+            (["rxpack", "--target", "="], ["amd64", "arm64", "ppc64el"]),  # --target=
+            (["rxpack", "--target", "=", "p"], ["ppc64el"]),               # --target=p
+            (["rxpack", "prog.rex", "--output", "=", "w"], ["with space.rex"]),
             (["rxpack", "pr"], ["prog.rex"]),
             (["rxpack", "prog.rex", "-o", "w"], ["with space.rex"]),
             (["tempus-date", ""], sorted("BCDEGIJLMNOPQSTUVWY") + ["--help", "--version", "-h"]),
