@@ -10,6 +10,21 @@
 
 #include "internals.h"
 
+// AddressSanitizer follows a switch of stacks when told of it; its own
+// swapcontext reports every use as a possible false positive, so the C
+// library's is called.
+#if defined(__SANITIZE_ADDRESS__)
+#define TEMPUS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEMPUS_ASAN 1
+#endif
+#endif
+#ifdef TEMPUS_ASAN
+#include <dlfcn.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace interp {
 namespace {
 
@@ -138,7 +153,34 @@ APIRET StartHere(Call* call) {
                    call->call_type, Exits(), call->return_code, call->result);
 }
 
+#ifdef TEMPUS_ASAN
+void* fake_stack = nullptr;
+const void* caller_bottom = nullptr;
+size_t caller_size = 0;
+
+int SwapContext(ucontext_t* from, const ucontext_t* to) {
+  using Swap = int (*)(ucontext_t*, const ucontext_t*);
+  static Swap libc_swap = [] {
+    void* libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+    void* found = libc ? dlsym(libc, "swapcontext") : nullptr;
+    return found ? reinterpret_cast<Swap>(found) : &swapcontext;
+  }();
+  __sanitizer_start_switch_fiber(&fake_stack, to->uc_stack.ss_sp, to->uc_stack.ss_size);
+  int done = libc_swap(from, to);
+  __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
+  return done;
+}
+
+void StartPending() {
+  __sanitizer_finish_switch_fiber(nullptr, &caller_bottom, &caller_size);
+  pending->status = StartHere(pending);
+  __sanitizer_start_switch_fiber(nullptr, caller_bottom, caller_size);  // this stack ends
+}
+#else
+int SwapContext(ucontext_t* from, const ucontext_t* to) { return swapcontext(from, to); }
+
 void StartPending() { pending->status = StartHere(pending); }
+#endif
 
 bool HaveStack() {
   if (stack_low) return true;
@@ -163,7 +205,7 @@ APIRET StartNested(Call* call) {
   makecontext(&start_context, StartPending, 0);
   pending = call;
   on_own_stack = true;
-  swapcontext(&caller_context, &start_context);
+  SwapContext(&caller_context, &start_context);
   on_own_stack = false;
   return call->status;
 }
