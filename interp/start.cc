@@ -10,9 +10,7 @@
 
 #include "internals.h"
 
-// AddressSanitizer follows a switch of stacks when told of it; its own
-// swapcontext reports every use as a possible false positive, so the C
-// library's is called.
+// AddressSanitizer follows a switch of stacks when told of it.
 #if defined(__SANITIZE_ADDRESS__)
 #define TEMPUS_ASAN 1
 #elif defined(__has_feature)
@@ -21,7 +19,6 @@
 #endif
 #endif
 #ifdef TEMPUS_ASAN
-#include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -157,30 +154,35 @@ APIRET StartHere(Call* call) {
 void* fake_stack = nullptr;
 const void* caller_bottom = nullptr;
 size_t caller_size = 0;
-
-int SwapContext(ucontext_t* from, const ucontext_t* to) {
-  using Swap = int (*)(ucontext_t*, const ucontext_t*);
-  static Swap libc_swap = [] {
-    void* libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
-    void* found = libc ? dlsym(libc, "swapcontext") : nullptr;
-    return found ? reinterpret_cast<Swap>(found) : &swapcontext;
-  }();
-  __sanitizer_start_switch_fiber(&fake_stack, to->uc_stack.ss_sp, to->uc_stack.ss_size);
-  int done = libc_swap(from, to);
-  __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
-  return done;
-}
+#endif
 
 void StartPending() {
+#ifdef TEMPUS_ASAN
   __sanitizer_finish_switch_fiber(nullptr, &caller_bottom, &caller_size);
-  pending->status = StartHere(pending);
-  __sanitizer_start_switch_fiber(nullptr, caller_bottom, caller_size);  // this stack ends
-}
-#else
-int SwapContext(ucontext_t* from, const ucontext_t* to) { return swapcontext(from, to); }
-
-void StartPending() { pending->status = StartHere(pending); }
 #endif
+  pending->status = StartHere(pending);
+#ifdef TEMPUS_ASAN
+  __sanitizer_start_switch_fiber(nullptr, caller_bottom, caller_size);  // this stack ends
+#endif
+}
+
+// Runs |to| until it ends (its uc_link is caller_context). With getcontext
+// and setcontext rather than swapcontext, which AddressSanitizer reports
+// at every use as a possible false positive.
+void RunContext(const ucontext_t* to) {
+  volatile bool back = false;
+  getcontext(&caller_context);
+  if (!back) {
+    back = true;
+#ifdef TEMPUS_ASAN
+    __sanitizer_start_switch_fiber(&fake_stack, to->uc_stack.ss_sp, to->uc_stack.ss_size);
+#endif
+    setcontext(to);
+  }
+#ifdef TEMPUS_ASAN
+  __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
+#endif
+}
 
 bool HaveStack() {
   if (stack_low) return true;
@@ -205,7 +207,7 @@ APIRET StartNested(Call* call) {
   makecontext(&start_context, StartPending, 0);
   pending = call;
   on_own_stack = true;
-  SwapContext(&caller_context, &start_context);
+  RunContext(&start_context);
   on_own_stack = false;
   return call->status;
 }
@@ -300,6 +302,14 @@ APIRET Start(LONG argc, PRXSTRING argv, const std::string& name, PRXSTRING insto
     char here;
     if (static_cast<size_t>(&here - stack_low) < kStackReserve) {
       stack_full = true;
+      // The traceback of the call alone: through every call of the chain
+      // it would be longer than the interpreter's buffer for it holds.
+      int zero = 0;
+      for (const Running& start : running) {
+        if (!start.state) continue;
+        std::memcpy(static_cast<char*>(start.state) + kCallsAt, &zero, sizeof zero);
+        std::memcpy(static_cast<char*>(start.state) + kNestingAt, &zero, sizeof zero);
+      }
       __regina_exiterror(kStackFull, 0);
     }
   }

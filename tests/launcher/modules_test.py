@@ -157,12 +157,12 @@ class ModulesTest(unittest.TestCase):
         packing = self.rxpack("-o", out, fixture("runaway.rex"), fixture("ENDLESS.rex"))
         self.assertEqual(packing.returncode, 0, packing.stderr)
         ran = run([out], timeout=100, cwd=os.path.join(self.dir, "elsewhere"), env={"PATH": PATH})
-        # The program ends at the call that finds the stack full, with one
-        # message and the status of that error.
+        # The program ends at the call that finds the stack full, with the
+        # interpreter's message, the traceback of that call alone, and the
+        # status of that error.
         self.assertEqual(ran.returncode, 256 - 11)
-        lines = ran.stderr.decode().splitlines()
-        self.assertEqual(lines[-1], "Error 11 running \"ENDLESS.rex\", line 1: [Control stack full]")
-        self.assertGreater(len(lines), 10245)  # the traceback: deeper than regina goes
+        self.assertEqual(ran.stderr.decode(), "     1 +++ \nError 11 running \"ENDLESS.rex\", "
+                                              "line 1: [Control stack full]\n")
 
     def test_the_tempus_package_as_a_module(self):
         program = os.path.join(self.dir, "myprog.rex")
