@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "image_writer.h"
 #include "info.h"
 #include "inputs.h"
+#include "names.h"
 #include "output_policy.h"
 #include "parts.h"
 #include "signals.h"
@@ -26,6 +25,7 @@
 #include "stub_mark.h"
 #include "targets.h"
 #include "tokenize.h"
+#include "what_failed.h"
 
 #ifndef TEMPUS_VERSION
 #define TEMPUS_VERSION "unknown"
@@ -60,8 +60,10 @@ const char kUsage[] =
     "source of its program, or of the file NAME, to standard output.\n"
     "PROGRAM - reads the program from standard input (then -o is needed).\n";
 
-// Every failure ends here: one line on standard error, then |status|.
+// Every failure ends here: one line on standard error, the temporary file
+// removed if one is being written, then |status|.
 [[noreturn]] void Fail(int status, const std::string& message) {
+  RemovePendingTemporary();
   std::fflush(stdout);
   std::fprintf(stderr, "rxpack: %s\n", message.c_str());
   std::exit(status);
@@ -103,15 +105,15 @@ const targets::Target& ChooseTarget(bool given, const std::string& name) {
   if (!given) return targets::Host();
   if (const targets::Target* target = targets::Find(name)) return *target;
   std::string refusal = name.empty() ? "" : targets::Refusal(name);
-  if (!refusal.empty()) Fail(2, "cannot pack for " + name + ": " + refusal);
-  UsageError("unknown target '" + name + "'; " + InstalledTargets());
+  if (!refusal.empty()) Fail(2, "cannot pack for " + Printable(name) + ": " + refusal);
+  UsageError("unknown target " + Quoted(name) + "; " + InstalledTargets());
 }
 
 // The stub of |target| that rxpack finds by itself.
 std::string DefaultLauncher(const targets::Target& target) {
   std::string stub = StubPath(target);
   if (&target != &targets::Host() && !IsFile(stub))
-    Fail(1, std::string("no stub for target ") + target.name + " is installed (" + stub +
+    Fail(1, std::string("no stub for target ") + target.name + " is installed (" + Printable(stub) +
                 "); " + InstalledTargets());
   return stub;
 }
@@ -126,8 +128,8 @@ int ListTargets() {
   }
   if (!any)
     Fail(1, std::string("no stub is installed for any target (the ") + targets::Host().name +
-                " one would be '" + StubPath(targets::Host()) +
-                "'); name one with --launcher FILE");
+                " one would be " + Quoted(StubPath(targets::Host())) +
+                "); name one with --launcher FILE");
   return 0;
 }
 
@@ -144,8 +146,8 @@ void Report(const Bundle& bundle, const CommandLine& line, const targets::Target
                         std::to_string(file.image_size) + "-byte image; stored: image" +
                         (file.source_stored ? " and source" : " only");
     std::string what = i == 0 ? "program " + InputName(file.path)
-                              : "module " + InputName(file.path) + " (" + CallName(file.path) + ")";
-    std::string into = "'" + line.output + "'";
+                              : "module " + InputName(file.path) + " (" + Printable(CallName(file.path)) + ")";
+    std::string into = Quoted(line.output);
     if (i == 0) into += " (" + std::to_string(packed_size) + " bytes)";
     std::fprintf(stderr, "rxpack: packed %s for %s into %s: %s\n", what.c_str(), target.name,
                  into.c_str(), sizes.c_str());
@@ -159,22 +161,22 @@ int Pack(const CommandLine& line, const targets::Target& target, const AddressWo
   // An output the user did not name (a directory of the program's name,
   // say) is refused with the way round it.
   auto refuse_output = [&](const std::string& why) {
-    Fail(1, "cannot write '" + output + "': " + why +
+    Fail(1, "cannot write " + Quoted(output) + ": " + why +
                 (line.output_given ? "" : " (the default output: name another with -o OUTPUT)"));
   };
   if (!CheckOutput(output, &error)) refuse_output(error);
   for (size_t i = 0; i <= line.modules.size(); ++i) {
     const std::string& input = i == 0 ? line.program : line.modules[i - 1];
     if (ReplacesInput(input, output))
-      refuse_output(std::string("it is ") + (i == 0 ? "the program" : "the module") + " '" +
-                    input + "', which it would replace");
+      refuse_output(std::string("it is ") + (i == 0 ? "the program " : "the module ") +
+                    Quoted(input) + ", which it would replace");
   }
   if (!line.force && !MayReplace(output, &error)) refuse_output(error);
   std::string launcher = line.launcher.empty() ? DefaultLauncher(target) : line.launcher;
   if (!MakeBundle(line.program, line.modules, line.policy, &bundle, &error, words))
     Fail(1, error);
   if (!ReadInput(launcher, &stub, &error))
-    Fail(1, "cannot read launcher '" + launcher + "': " + error +
+    Fail(1, "cannot read launcher " + Quoted(launcher) + ": " + error +
                 (line.launcher.empty()
                      ? " (name a stub with --launcher FILE; rxpack --list-targets shows the "
                        "installed ones)"
@@ -184,12 +186,12 @@ int Pack(const CommandLine& line, const targets::Target& target, const AddressWo
     std::string machine = stub::MachineName(stub);
     if (targets::Find(machine) && machine != target.name)
       error += " (pack with --target " + machine + ")";
-    Fail(1, "cannot use launcher '" + launcher + "': " + error);
+    Fail(1, "cannot use launcher " + Quoted(launcher) + ": " + error);
   }
   if (std::string why = NotStaticReason(stub); TEMPUS_STATIC_STUBS && !why.empty())
-    Fail(1, "cannot use launcher '" + launcher + "': " + why);
+    Fail(1, "cannot use launcher " + Quoted(launcher) + ": " + why);
   if (!WriteExecutable(output, packed))
-    Fail(1, "cannot write '" + output + "': " + SystemError());
+    Fail(1, "cannot write " + Quoted(output) + ": " + SystemError());
   for (const std::string& note : bundle.notes) std::fprintf(stderr, "rxpack: %s\n", note.c_str());
   if (line.verbose) Report(bundle, line, target, packed.size());
   return 0;
@@ -237,9 +239,9 @@ int RxpackMain(int argc, char** argv, const AddressWords& words) {
   StopCleanlyOnSignals();
   try {
     return CheckedOutput(Run(argc, argv, words));
-  } catch (const std::bad_alloc&) {
-    Fail(1, "out of memory");
-  } catch (const std::length_error&) {
-    Fail(1, "out of memory");
+  } catch (...) {
+    FailOnException(std::current_exception());
   }
 }
+
+void FailOnException(std::exception_ptr failure) { Fail(1, WhatFailed(failure)); }
