@@ -24,7 +24,9 @@ bool FileSize(std::FILE* file, uint64_t* size) {
 
 ReadStatus ReadPackedImage(std::FILE* file, PackedImage* out) {
   unsigned char field[8];
-  if (!ReadAt(file, block::kHeaderField, field, 4)) return ReadStatus::kNoHeader;
+  if (!ReadAt(file, block::kClassAt, field, 1) ||
+      !ReadAt(file, block::HeaderField(static_cast<char>(field[0])), field, 4))
+    return ReadStatus::kNoHeader;
   out->header_offset = block::GetU32(field);
   if (!ReadAt(file, uint64_t(out->header_offset) + block::kLocator, field, 8))
     return ReadStatus::kNoHeader;

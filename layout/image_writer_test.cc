@@ -28,10 +28,12 @@ TEST(PackTest, ReplacesTheSectionTableWithTheBlock) {
   std::string packed = Pack(elf, image);
 
   uint32_t h = U32(packed, 60);
-  EXPECT_EQ(h, 208u);  // where the section table was
+  EXPECT_EQ(h, 0x10000u);  // past where the section table was, on a 64 KiB boundary
+  EXPECT_EQ(packed.substr(208, h - 208), std::string(h - 208, '\0'));
   EXPECT_EQ(packed.substr(0x28, 8), std::string(8, '\0'));  // e_shoff
   EXPECT_EQ(packed.compare(0, 0x28, elf, 0, 0x28), 0);
   EXPECT_EQ(packed.compare(64, 208 - 64, elf, 64, 208 - 64), 0);
+  EXPECT_EQ(packed.substr(60, 2), std::string(2, '\0'));  // e_shnum: no section headers
 
   uint32_t o = U32(packed, h + 152), l = U32(packed, h + 156);
   EXPECT_EQ(o, h + block::kDescriptorSize);
@@ -43,11 +45,15 @@ TEST(PackTest, ReplacesTheSectionTableWithTheBlock) {
 
 TEST(PackTest, KeepsWhatTheLoaderMapsAndAligns) {
   // Section table not at the end: everything stays, the descriptor goes
-  // after it on a 16-byte boundary.
-  std::string packed = Pack(FakeElf(200, 208, 5), "x");
-  EXPECT_EQ(U32(packed, 60), 416u);
+  // after it on a 64 KiB boundary.
+  std::string elf = FakeElf(200, 208, 5);
+  std::string packed = Pack(elf, "x");
+  EXPECT_EQ(U32(packed, 60), 0x10000u);
+  EXPECT_EQ(packed.compare(64, elf.size() - 64, elf, 64, elf.size() - 64), 0);
   // A segment reaching past the section table keeps it too.
-  EXPECT_EQ(U32(Pack(FakeElf(400, 208), "x"), 60), 400u);
+  elf = FakeElf(0x10001, 208);
+  elf.resize(0x10001, 's');
+  EXPECT_EQ(U32(Pack(elf, "x"), 60), 0x20000u);
 }
 
 TEST(PackTest, RepackingReplacesTheOldBlock) {

@@ -67,7 +67,8 @@ bool AddParts(const std::vector<Part>& parts, std::string* packed, std::string* 
   for (const Part& part : parts) data += part.data;
 
   auto bytes = reinterpret_cast<unsigned char*>(&(*packed)[0]);
-  uint32_t h = block::GetU32(bytes + block::kHeaderField);
+  const char elf_class = static_cast<char>(bytes[block::kClassAt]);
+  uint32_t h = block::GetU32(bytes + block::HeaderField(elf_class));
   unsigned char* field = bytes + h + block::kPartTableAt;
   block::PutU32(field, static_cast<uint32_t>(table_offset));
   block::PutU32(field + 4, static_cast<uint32_t>(table.size()));
@@ -79,7 +80,9 @@ bool AddParts(const std::vector<Part>& parts, std::string* packed, std::string* 
 
 bool ReadDescriptor(std::FILE* file, Descriptor* out) {
   unsigned char field[4];
-  if (!ReadAt(file, block::kHeaderField, field, 4)) return false;
+  if (!ReadAt(file, block::kClassAt, field, 1) ||
+      !ReadAt(file, block::HeaderField(static_cast<char>(field[0])), field, 4))
+    return false;
   out->header_offset = block::GetU32(field);
   unsigned char d[block::kDescriptorSize];
   if (!ReadAt(file, out->header_offset, d, sizeof d)) return false;

@@ -25,7 +25,7 @@ std::string VersionAt(std::FILE* file, uint64_t offset, uint64_t length) {
 
 // The architecture the file's stub is built for, from its ELF header.
 std::string TargetOf(std::FILE* file) {
-  std::string header(20, '\0');
+  std::string header(52, '\0');  // through e_flags of either class
   if (fseeko(file, 0, SEEK_SET) != 0 || std::fread(&header[0], 1, header.size(), file) !=
                                             header.size())
     return "";

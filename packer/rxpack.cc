@@ -1,6 +1,7 @@
 // rxpack: packs a REXX program into a copy of the launcher, so that it
 // runs as one self-contained executable.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -46,7 +47,9 @@ const char kUsage[] =
     "external routine by its file name without extension. A file's source is\n"
     "stored when it calls SOURCELINE; --with-source stores every file's\n"
     "source (for traces and error messages), --without-source none.\n"
-    "--target packs for another architecture (amd64, arm64, ppc64el);\n"
+    "--target packs for another architecture (amd64, arm64, armel, armhf,\n"
+    "i386, mips64el, mipsel, ppc64el, s390x); those whose interpreter reads\n"
+    "another image layout are tokenized by their own interpreter under qemu-user.\n"
     "--list-targets shows those whose stub is installed. --info shows what\n"
     "a packed file holds. PROGRAM - reads the program from standard input.\n";
 
@@ -81,8 +84,6 @@ std::string InstalledTargets() {
 const targets::Target& ChooseTarget(const std::string& name) {
   if (name.empty()) return targets::Host();
   if (const targets::Target* target = targets::Find(name)) return *target;
-  std::string refusal = targets::Refusal(name);
-  if (!refusal.empty()) Fail(2, "cannot pack for " + name + ": " + refusal);
   UsageError("unknown target '" + name + "'; " + InstalledTargets());
 }
 
@@ -95,12 +96,40 @@ std::string DefaultLauncher(const targets::Target& target) {
   return stub;
 }
 
+bool IsExecutable(const std::string& path) { return IsFile(path) && access(path.c_str(), X_OK) == 0; }
+
+std::string SearchPath() {
+  const char* path = std::getenv("PATH");
+  return path ? path : "/usr/bin:/bin";
+}
+
 int ListTargets() {
   for (const targets::Target& target : targets::All()) {
     std::string stub = StubPath(target);
-    if (IsFile(stub)) std::printf("%-8s %s\n", target.name, stub.c_str());
+    if (!IsFile(stub)) continue;
+    std::printf("%-8s %s", target.name, stub.c_str());
+    if (!targets::SharesHostLayout(target))
+      std::printf("  (tokenized under qemu-%s%s)", target.processor,
+                  targets::FindEmulator(target, SearchPath(), IsExecutable).empty()
+                      ? ", which is not installed" : "");
+    std::printf("\n");
   }
   return 0;
+}
+
+// For a target whose interpreter reads another image layout: its own
+// tokenizer, beside its stub, run under its emulator.
+void ChooseTokenizer(const targets::Target& target) {
+  if (targets::SharesHostLayout(target)) return;
+  std::string emulator = targets::FindEmulator(target, SearchPath(), IsExecutable);
+  if (emulator.empty())
+    Fail(1, std::string("packing for ") + target.name + " runs its interpreter under qemu-" +
+                target.processor + ", which is not installed: install the package qemu-user");
+  std::string tokenizer = targets::TokenizerPath(target, StubPath(target));
+  if (!IsExecutable(tokenizer))
+    Fail(1, std::string("no tokenizer for target ") + target.name + " is installed (" +
+                tokenizer + ")");
+  UseTargetTokenizer({emulator, tokenizer}, target.bits / 8, target.big_endian);
 }
 
 std::string InterpreterVersion() {
@@ -124,6 +153,12 @@ int Pack(const std::string& program, const std::vector<std::string>& modules,
   if (!MakeBundle(program, modules, policy, &bundle, &error)) Fail(1, error);
   if (!ReadInput(launcher, &stub, &error))
     Fail(1, "cannot read launcher '" + launcher + "': " + error);
+  // By name, not only by ELF machine, which armel and armhf share.
+  std::string built_for = stub::MachineName(stub);
+  if (!built_for.empty() && built_for != target.name)
+    Fail(1, "cannot use launcher '" + launcher + "': it is a stub for " + built_for +
+                ", not for " + target.name +
+                (targets::Find(built_for) ? " (pack with --target " + built_for + ")" : ""));
   if (!PackExecutable(stub, bundle.image, target.machine, &packed, &error) ||
       !AddParts(bundle.parts, &packed, &error)) {
     std::string machine = stub::MachineName(stub);
@@ -204,6 +239,7 @@ int Run(int argc, char** argv) {
   const targets::Target& chosen = ChooseTarget(target);
   if (program.empty()) UsageError("no program given");
   if (output.empty()) UsageError("no output given (-o OUTPUT)");
+  ChooseTokenizer(chosen);
   return Pack(program, modules, policy, output, chosen,
               launcher.empty() ? DefaultLauncher(chosen) : launcher);
 }

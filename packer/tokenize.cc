@@ -17,7 +17,18 @@ const uint64_t kHeapDelta = 0x303030;
 // What a cleared word becomes (tests only change it).
 AddressWords address_words;
 
+// The tokenizer of another machine, if one is used, and its words.
+std::vector<std::string> target_command;
+WordShape target_words;
+
 }  // namespace
+
+void UseTargetTokenizer(const std::vector<std::string>& command, int word_size,
+                        bool big_endian) {
+  target_command = command;
+  target_words.size = word_size;
+  target_words.big_endian = big_endian;
+}
 
 void SetAddressWordsForTests(bool keep, uint64_t fill) {
   address_words.keep = keep;
@@ -42,7 +53,7 @@ int Tokenize(const std::string& source, const std::string& program_name, std::st
   for (TokenizerRun& run : runs)
     if (HasNoClauses(run.source)) AddEmptyClause(&run.source);
   runs[1].heap_offset = kHeapDelta;
-  RunTokenizers(program_name, runs, 2);
+  RunTokenizers(program_name, runs, 2, target_command);
 
   for (const TokenizerRun& run : runs) {
     if (!run.failure.empty()) {
@@ -62,7 +73,8 @@ int Tokenize(const std::string& source, const std::string& program_name, std::st
     return kTokenizeFailed;
   }
   if (runs[0].status != 0) return runs[0].status;
-  if (!Reconcile(&runs[0], runs[1], nul, address_words, failure)) return kTokenizeFailed;
+  if (!Reconcile(&runs[0], runs[1], nul, address_words, failure, target_words))
+    return kTokenizeFailed;
   image->swap(runs[0].image);
   return 0;
 }

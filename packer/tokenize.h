@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What Tokenize returns when it failed for a reason of its own, not the
 // interpreter's.
@@ -22,6 +23,12 @@ const int kTokenizeFailed = 1 << 20;
 // Otherwise 0, with the image in |image|.
 int Tokenize(const std::string& source, const std::string& program_name, std::string* image,
              std::string* failure = nullptr);
+
+// From now on, tokenize with another machine's tokenizer: |command| runs
+// it (its emulator, the tokenizer and their options; child_tokenize.h),
+// and its image's words have |word_size| bytes in that byte order.
+void UseTargetTokenizer(const std::vector<std::string>& command, int word_size,
+                        bool big_endian);
 
 // For tests that show that the cleared words are never read: from now on,
 // leave the addresses as the first run wrote them (|keep|), or set them to

@@ -1,6 +1,7 @@
-"""The same programs packed for amd64, arm64 and ppc64el: the arm64 and
-ppc64el files run under qemu-user and do what the amd64 file does; the
-shipped driver matches its golden files on every target."""
+"""The same programs packed for every target: each file runs under
+qemu-user and does what the amd64 file does; the shipped driver matches
+its golden files on every target; packing is reproducible for each, and
+the heap addresses cleared in an image of each layout are never read."""
 import ctypes
 import os
 import shutil
@@ -14,14 +15,27 @@ SOURCE = os.path.dirname(os.path.dirname(HERE))
 BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", os.path.join(SOURCE, "build")))
 CROSS_ROOT = os.environ.get("TEMPUS_CROSS_ROOT", os.path.join(BUILD, "cross"))
 RXPACK = os.path.join(BUILD, "rxpack")
+KEEP = os.path.join(BUILD, "rxpack_keep_addresses")
 GOLDEN = os.path.join(SOURCE, "tests", "driver", "expected")
 
 # Each target's emulator and its triplet (where its libraries lie).
 EMULATED = {
     "arm64": ("qemu-aarch64", "aarch64-linux-gnu"),
+    "armel": ("qemu-arm", "arm-linux-gnueabi"),
+    "armhf": ("qemu-arm", "arm-linux-gnueabihf"),
+    "i386": ("qemu-i386", "i386-linux-gnu"),
+    "mips64el": ("qemu-mips64el", "mips64el-linux-gnuabi64"),
+    "mipsel": ("qemu-mipsel", "mipsel-linux-gnu"),
     "ppc64el": ("qemu-ppc64le", "powerpc64le-linux-gnu"),
+    "s390x": ("qemu-s390x", "s390x-linux-gnu"),
 }
-TARGETS = ["amd64"] + os.environ.get("TEMPUS_CROSS_STUBS", "arm64 ppc64el").split()
+# Where a dynamically linked program's libraries lie: the cross compiler's
+# C library, but i386's own (tools/cross-deps.sh), since qemu-i386 hangs at
+# a fork of a program that runs on the cross compiler's.
+LIBRARIES = {"i386": os.path.join(CROSS_ROOT, "i386")}
+# Those whose interpreter reads another image layout than amd64's.
+OTHER_LAYOUT = {"armel", "armhf", "i386", "mipsel", "s390x"}
+TARGETS = ["amd64"] + os.environ.get("TEMPUS_CROSS_STUBS", " ".join(EMULATED)).split()
 CLEAN_ENV = {"PATH": "/usr/bin:/bin", "TZ": "UTC", "LC_ALL": "C"}
 
 MODULES = "tests/launcher/modules/"
@@ -35,6 +49,8 @@ PROGRAMS = [
      [MODULES + name + ".rex" for name in ("TWICE", "QUAD", "FACT", "COUNTER", "LEAVE",
                                            "NOVAL", "CALLBACK", "HELP")], [], 3),
     ("source_lines", [MODULES + "usage.rex"], [], ["world"], 0),
+    ("machine", ["tests/cross/programs/machine.rex"], [], [], 0),
+    ("tempus_module", ["tests/script/user_program.rex"], ["script/tempus.rex"], [], 0),
 ]
 
 # What the byte-for-byte tests pack: the programs above and the driver.
@@ -61,7 +77,7 @@ def stored(path):
     its image, and each stored part's kind, name and bytes."""
     with open(path, "rb") as f:
         data = f.read()
-    (h,) = struct.unpack_from("<I", data, 60)
+    (h,) = struct.unpack_from("<I", data, 48 if data[4] == 1 else 60)
     table, table_length = struct.unpack_from("<II", data, h + 12)
     block, block_length = struct.unpack_from("<II", data, h + 152)
     parts = [("image", "", data[block + 4:block + block_length])]
@@ -84,7 +100,7 @@ def run_on(target, path, args=(), day=None):
         preload = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
     else:
         emulator, triplet = EMULATED[target]
-        argv = [emulator, "-L", "/usr/" + triplet] + argv
+        argv = [emulator, "-L", LIBRARIES.get(target, "/usr/" + triplet)] + argv
         preload = os.path.join(CROSS_ROOT, target, "usr/lib", triplet, "faketime/libfaketime.so.1")
     if day:
         fake = {"LD_PRELOAD": preload, "FAKETIME": "@%s 12:00:00" % day}
@@ -152,12 +168,12 @@ class CrossTest(unittest.TestCase):
                         self.assertEqual(ran.stdout.decode(), f.read().decode())
                     self.assertEqual((ran.returncode, ran.stderr), (0, b""))
 
-    def test_every_target_stores_the_same_bytes(self):
+    def test_every_target_of_amd64s_layout_stores_the_same_bytes(self):
         for name, sources, modules in SAMPLES:
             with self.subTest(name):
                 amd64 = stored(self.pack("amd64", name, sources, modules))
                 self.assertGreater(len(amd64[0][2]), 100)
-                for target in TARGETS[1:]:
+                for target in set(TARGETS[1:]) - OTHER_LAYOUT:
                     self.assertEqual(stored(self.pack(target, name, sources, modules)), amd64,
                                      target)
 
@@ -176,7 +192,7 @@ class CrossTest(unittest.TestCase):
                     packed = self.pack(target, name, sources, modules)
                     own = packed + ".own"
                     made = subprocess.run(
-                        [emulator, "-L", "/usr/" + triplet, rxpack,
+                        [emulator, rxpack,
                          os.path.join(self._dir.name, name + ".rex")] +
                         [os.path.join(SOURCE, m) for m in modules] + ["-o", own],
                         capture_output=True, text=True, timeout=120)
@@ -210,13 +226,46 @@ class CrossTest(unittest.TestCase):
             with self.subTest(target):
                 machine = subprocess.run(["readelf", "-h", self.pack(target, "hello", [
                     "tests/cross/programs/arguments.rex"])], capture_output=True, text=True)
-                expected = {"amd64": "X86-64", "arm64": "AArch64", "ppc64el": "PowerPC64"}
+                expected = {"amd64": "X86-64", "arm64": "AArch64", "armel": "ARM",
+                            "armhf": "ARM", "i386": "Intel 80386", "mips64el": "MIPS R3000",
+                            "mipsel": "MIPS R3000", "ppc64el": "PowerPC64",
+                            "s390x": "IBM S/390"}
                 self.assertRegex(machine.stdout, r"Machine:\s+.*" + expected[target])
                 info = subprocess.run([RXPACK, "--info", os.path.join(self._dir.name, target,
                                                                      "hello")],
                                       capture_output=True, text=True)
                 self.assertIn("\ntarget:         %s\n" % target, info.stdout)
 
+    def test_the_cleared_words_are_never_read_in_any_layout(self):
+        # Packed with the stored heap addresses kept as the target's
+        # tokenizer wrote them, and filled with a marker: each runs as the
+        # file with them cleared does. These programs' images hold such words.
+        programs = [("template_lists", ["tests/launcher/fixtures/template_lists.rex"], [],
+                     ["A b", "C d"], 7),
+                    ("nul_bytes", ["tests/launcher/fixtures/nul_in_comments.rex"], [], ["p q"], 3),
+                    ("tempus", [os.path.join(BUILD, "tempus.rex")], [], [], 0)]
+        for target in [t for t in TARGETS if t in OTHER_LAYOUT]:
+            for name, sources, modules, args, status in programs:
+                with self.subTest(name, target=target):
+                    cleared = run_on(target, self.pack(target, name, sources, modules), args)
+                    self.assertEqual(cleared.returncode, status, cleared.stderr)
+                    self.assertNotEqual(cleared.stdout, b"")
+                    images = {}
+                    for words in ("keep", "DEADBEEFDEADBEEF"):
+                        packed = os.path.join(self._dir.name, target + "-" + words, name)
+                        os.makedirs(os.path.dirname(packed), exist_ok=True)
+                        made = subprocess.run(
+                            [KEEP, "--target", target, os.path.join(self._dir.name, name + ".rex"),
+                             *[os.path.join(SOURCE, m) for m in modules], "-o", packed],
+                            capture_output=True, text=True,
+                            env=dict(os.environ, TEMPUS_ADDRESS_WORDS=words))
+                        self.assertEqual(made.returncode, 0, made.stderr)
+                        images[words] = stored(packed)
+                        ran = run_on(target, packed, args)
+                        self.assertEqual((ran.stdout, ran.stderr, ran.returncode),
+                                         (cleared.stdout, cleared.stderr, cleared.returncode))
+                    self.assertNotEqual(images["keep"][0], images["DEADBEEFDEADBEEF"][0],
+                                        "no word was cleared")
 
 if __name__ == "__main__":
     unittest.main()

@@ -14,10 +14,13 @@ PAGES = ["man1/rxpack.1.gz", "man1/tempus.1.gz", "man1/tempus-date.1.gz", "man7/
 # The only tags a package may carry: packed files have no section headers,
 # and file(1) may guess "not stripped" from the bytes it reads for them;
 # the stubs for other targets are built for other machines.
-OVERRIDDEN = {("elf-error", "usr/bin/tempus"), ("elf-error", "usr/bin/tempus-date")}
-BY_CHANCE = {("unstripped-binary-or-object", "usr/bin/tempus"),
-             ("unstripped-binary-or-object", "usr/bin/tempus-date")}
-CROSS_STUBS = ["usr/libexec/tempus/rxlaunch-" + arch for arch in ("arm64", "ppc64el")]
+ARCHES = ("arm64", "armel", "armhf", "i386", "mips64el", "mipsel", "ppc64el", "s390x")
+# Another architecture's stub, and its tokenizer (static); lintian takes
+# i386 for amd64's own.
+OTHER = {arch: () if arch == "i386" else ("binary-from-other-architecture",) for arch in ARCHES}
+CROSS_FILES = [("usr/libexec/tempus/rxlaunch-" + arch, OTHER[arch]) for arch in ARCHES]
+CROSS_FILES += [("usr/libexec/tempus/rxtokenize-" + arch,
+                 OTHER[arch] + ("statically-linked-binary",)) for arch in ARCHES]
 
 
 def run(argv, **kwargs):
@@ -49,14 +52,12 @@ class PackageTest(unittest.TestCase):
         problems = [t for t in tags if t[0] != "O"]
         self.assertEqual(problems, [], result.stdout)
         overridden = {(tag, re.search(r"\[(.*)\]$", rest).group(1)) for _, tag, rest in tags}
-        stubs = {("binary-from-other-architecture", name) for name in CROSS_STUBS
-                 if os.path.exists(os.path.join(self.root, name))}
-        self.assertLessEqual(OVERRIDDEN | stubs, overridden, result.stdout)
-        self.assertLessEqual(overridden, OVERRIDDEN | stubs | BY_CHANCE, result.stdout)
-        self.assertIn("N: tempus and tempus-date are packed files", result.stdout)
-        if stubs:
-            self.assertIn("N: rxlaunch-arm64 and rxlaunch-ppc64el are launcher stubs",
-                          result.stdout)
+        # The packed files, with no section headers to report, need none.
+        cross = {(tag, name) for name, tags in CROSS_FILES
+                 if os.path.exists(os.path.join(self.root, name)) for tag in tags}
+        self.assertEqual(overridden, cross, result.stdout)
+        if cross:
+            self.assertIn("N: rxlaunch-ARCH are launcher stubs", result.stdout)
 
     def test_each_manual_page_renders(self):
         for page in PAGES:
@@ -79,7 +80,10 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(os.readlink(self.path("share/tempus/TEMPUS.rex")), "tempus.rex")
 
     def test_carries_the_stub_of_each_target_built(self):
-        built = [arch for arch in ("arm64", "ppc64el")
+        machines = {"arm64": "AArch64", "armel": "ARM", "armhf": "ARM", "i386": "Intel 80386",
+                    "mips64el": "MIPS R3000", "mipsel": "MIPS R3000", "ppc64el": "PowerPC64",
+                    "s390x": "IBM S/390"}
+        built = [arch for arch in machines
                  if os.path.exists(os.path.join(BUILD, "stubs", "rxlaunch-" + arch))]
         listed = run([self.path("bin/rxpack"), "--list-targets"], env=CLEAN_ENV, check=True)
         self.assertEqual([line.split()[0] for line in listed.stdout.splitlines()],
@@ -87,7 +91,6 @@ class PackageTest(unittest.TestCase):
         program = os.path.join(self._dir.name, "target.rex")
         with open(program, "w") as f:
             f.write("say 'hi'\n")
-        machines = {"arm64": "AArch64", "ppc64el": "PowerPC64"}
         for arch in built:
             with self.subTest(arch):
                 out = os.path.join(self._dir.name, "hi-" + arch)
