@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build}")
 out=$build/bench
 
-"$root/tools/deps.sh" hyperfine valgrind time
+"$root/tools/deps.sh" --tests hyperfine valgrind time  # regina and python3 with the tests
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 mkdir -p "$out"
@@ -46,7 +46,7 @@ cat "$root/script/testfunctions.rex" "$root/script/tempus.rex" |
 } >"$out/figures.md"
 cat "$out/figures.md"
 status=0
-for bench in startup calls modules rexxutil sweep; do
+for bench in startup size calls modules rexxutil queue sweep; do
   python3 "$root/bench/$bench.py" "$build" >"$out/$bench.md" || {
     echo "bench/$bench.py: failed" >&2
     status=1

@@ -9,3 +9,49 @@ target_include_directories(regina INTERFACE ${REGINA_INCLUDE})
 target_link_libraries(regina INTERFACE ${REGINA_STATIC} ${CMAKE_DL_LIBS} m pthread)
 add_library(zlib_static INTERFACE)
 target_link_libraries(zlib_static INTERFACE ${ZLIB_STATIC})
+
+# Every program that is shipped (the stub, and so every packed file, and
+# rxpack) is linked fully static: no program interpreter, no needed
+# library, so that it runs on any Linux of its architecture whatever C
+# library it has, or none. static-pie (the address-space randomisation of a
+# shared-library build) where the target's C library has its start file
+# rcrt1.o, else plain static; the check is made once per toolchain, so a new
+# target gets the right one by itself. -static-pie takes the C++ runtime
+# statically as it is: it must not be combined with -static-libstdc++, for
+# which g++ ends the runtime with -Bdynamic and the linker then takes the
+# shared libm and libc (docs/packed-format.md, "Static linking").
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+check_cxx_source_compiles("int main() { return 0; }" TEMPUS_STATIC_PIE)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+# The relative relocations that a static-pie program applies to itself at
+# start, packed (DT_RELR) where the target's linker can (it warns and
+# ignores the option where it cannot): fewer bytes, and a third less
+# relocating work.
+set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie -Wl,-z,pack-relative-relocs)
+check_cxx_source_compiles("int main() { return 0; }" TEMPUS_PACKED_RELOCS
+                          FAIL_REGEX "pack-relative-relocs ignored")
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+if(TEMPUS_STATIC_PIE AND TEMPUS_PACKED_RELOCS)
+  set(TEMPUS_STATIC_LINK -static-pie -Wl,-z,pack-relative-relocs CACHE INTERNAL "")
+elseif(TEMPUS_STATIC_PIE)
+  set(TEMPUS_STATIC_LINK -static-pie CACHE INTERNAL "")
+else()
+  set(TEMPUS_STATIC_LINK -static CACHE INTERNAL "")
+endif()
+# What the static C library changes is handled in libc/: name lookups with
+# its built-in sources only (wrapped, configured at the first lookup), and
+# the clock that libfaketime would set.
+set(TEMPUS_LIBC_DIR ${CMAKE_CURRENT_LIST_DIR}/../libc)
+
+function(tempus_static_program target)
+  if(TEMPUS_SANITIZE)  # the sanitizers' runtimes are shared libraries
+    return()
+  endif()
+  target_link_options(${target} PRIVATE ${TEMPUS_STATIC_LINK}
+    -Wl,--wrap=time,--wrap=gettimeofday,--wrap=clock_gettime
+    -Wl,--wrap=getpwuid,--wrap=getpwnam,--wrap=getgrgid,--wrap=getgrnam
+    -Wl,--wrap=gethostbyname,--wrap=getaddrinfo)
+  target_sources(${target} PRIVATE ${TEMPUS_LIBC_DIR}/builtin_lookups.cc
+                                   ${TEMPUS_LIBC_DIR}/preloaded_clock.cc)
+endfunction()

@@ -79,15 +79,17 @@ int RunHostCommand(const std::string& command, CommandRunner* runner, ProgramQue
       break;
   }
   CommandPlan plan = PlanCommand(WithoutAt(command));
-  std::string input, output, line;
+  std::string input, line;
   if (plan.input_from_queue) {
     while (queue->Pull(&line)) input += line + '\n';
   }
-  bool queued = plan.output != QueueOutput::kNone;
+  // The output's lines go into the queue as they come.
+  bool lifo = plan.output == QueueOutput::kLifo;
+  LineSplitter lines([&](const char* text, size_t size) { queue->Add(text, size, lifo); });
+  OutputSink output = [&](const char* data, size_t size) { lines.Take(data, size); };
   int rc = runner->Run(plan.shell_text, plan.input_from_queue ? &input : nullptr,
-                       queued ? &output : nullptr);
-  for (const std::string& each : SplitLines(output))
-    queue->Add(each, plan.output == QueueOutput::kLifo);
+                       plan.output != QueueOutput::kNone ? &output : nullptr);
+  lines.Finish();
   return rc;
 }
 

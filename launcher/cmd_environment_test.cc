@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -34,11 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
 // Records what it was asked to run and answers with a set status and output.
 class FakeRunner : public CommandRunner {
  public:
-  int Run(const std::string& command, const std::string* input, std::string* output) override {
+  int Run(const std::string& command, const std::string* input,
+          const OutputSink* output) override {
     commands.push_back(command);
     inputs.push_back(input ? *input : "<inherited>");
     captured = output != nullptr;
-    if (output) *output = this->output;
+    for (size_t at = 0; output && at < this->output.size(); at += 3)  // in small pieces
+      (*output)(this->output.data() + at, std::min<size_t>(3, this->output.size() - at));
     return status;
   }
   int status = 0;
@@ -49,7 +52,8 @@ class FakeRunner : public CommandRunner {
 
 class FakeQueue : public ProgramQueue {
  public:
-  void Add(const std::string& line, bool lifo) override {
+  void Add(const char* text, size_t size, bool lifo) override {
+    std::string line(text, size);
     lifo ? lines.push_front(line) : lines.push_back(line);
   }
   bool Pull(std::string* line) override {

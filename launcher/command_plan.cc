@@ -81,15 +81,41 @@ CommandPlan PlanCommand(const std::string& command) {
 
 std::vector<std::string> SplitLines(const std::string& output) {
   std::vector<std::string> lines;
-  size_t begin = 0;
-  for (size_t i = 0; i < output.size(); ++i) {
-    char c = output[i];
-    if (c != '\n' && c != '\r') continue;
-    lines.push_back(output.substr(begin, i - begin));
-    char other = c == '\n' ? '\r' : '\n';
-    if (i + 1 < output.size() && output[i + 1] == other) ++i;
-    begin = i + 1;
-  }
-  if (begin < output.size()) lines.push_back(output.substr(begin));
+  LineSplitter splitter([&](const char* text, size_t size) { lines.emplace_back(text, size); });
+  splitter.Take(output.data(), output.size());
+  splitter.Finish();
   return lines;
+}
+
+void LineSplitter::Take(const char* data, size_t size) {
+  size_t at = 0;
+  if (also_ends_ && size > 0) {
+    if (data[0] == also_ends_) at = 1;
+    also_ends_ = 0;
+  }
+  while (at < size) {
+    size_t end = at;
+    while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
+    if (end == size) {
+      partial_.append(data + at, size - at);
+      return;
+    }
+    if (partial_.empty()) {
+      line_(data + at, end - at);
+    } else {
+      partial_.append(data + at, end - at);
+      line_(partial_.data(), partial_.size());
+      partial_.clear();
+    }
+    char other = data[end] == '\n' ? '\r' : '\n';
+    at = end + 1;
+    if (at == size) also_ends_ = other;
+    else if (data[at] == other) ++at;
+  }
+}
+
+void LineSplitter::Finish() {
+  if (!partial_.empty()) line_(partial_.data(), partial_.size());
+  partial_.clear();
+  also_ends_ = 0;
 }

@@ -8,6 +8,7 @@
 #ifndef TEMPUS_LAUNCHER_COMMAND_PLAN_H_
 #define TEMPUS_LAUNCHER_COMMAND_PLAN_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,21 @@ CommandPlan PlanCommand(const std::string& command);
 // one of the two right after it belongs to the same line end. A last
 // line without an end counts; no output gives no lines.
 std::vector<std::string> SplitLines(const std::string& output);
+
+// The same split of output that comes in pieces of any size: each line
+// goes on as soon as its end has come, so that only a line not yet ended
+// is held (a line within one piece is handed on in place, not copied).
+class LineSplitter {
+ public:
+  using Line = std::function<void(const char* text, size_t size)>;
+  explicit LineSplitter(Line line) : line_(std::move(line)) {}
+  void Take(const char* data, size_t size);
+  void Finish();  // the output has ended: hands on a last line without an end
+
+ private:
+  Line line_;
+  std::string partial_;  // the start of a line that has not ended
+  char also_ends_ = 0;   // the line end that, coming next, belongs to the last
+};
 
 #endif  // TEMPUS_LAUNCHER_COMMAND_PLAN_H_

@@ -72,3 +72,17 @@ TEST(SplitLinesTest, EndsAtEitherLineEndOrAPairOfThem) {
   EXPECT_EQ(SplitLines("x\n\ry\n"), (Lines{"x", "y"}));
   EXPECT_EQ(SplitLines(std::string("z1\0z2\n", 6)), Lines{std::string("z1\0z2", 5)});
 }
+
+TEST(LineSplitterTest, PiecesOfAnySizeGiveTheSameLines) {
+  const std::string outputs[] = {"a\rb\n\r\nc\r\r\n", "x\n\ry\n\n", "last\r", "one\r\ntwo",
+                                 std::string("z1\0z2\n", 6)};
+  for (const std::string& output : outputs)
+    for (size_t cut = 0; cut <= output.size(); ++cut) {
+      std::vector<std::string> lines;
+      LineSplitter splitter([&](const char* text, size_t size) { lines.emplace_back(text, size); });
+      splitter.Take(output.data(), cut);  // two pieces, then the rest a byte at a time
+      for (size_t i = cut; i < output.size(); ++i) splitter.Take(output.data() + i, 1);
+      splitter.Finish();
+      EXPECT_EQ(lines, SplitLines(output)) << '"' << output << "\" cut at " << cut;
+    }
+}

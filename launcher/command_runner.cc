@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -27,11 +31,13 @@ void Close(int* fd) {
   *fd = -1;
 }
 
-// Writes |input| to |to_child| and reads |from_child| into |output| at the
-// same time, so that neither side waits for the other; a closed side or
-// an error ends that side. Either descriptor may be -1.
-void Exchange(const std::string& input, int to_child, std::string* output, int from_child) {
+// Writes |input| to |to_child| and hands what comes from |from_child| to
+// |output| at the same time, so that neither side waits for the other; a
+// closed side or an error ends that side. Either descriptor may be -1.
+void Exchange(const std::string& input, int to_child, const OutputSink& output,
+              int from_child) {
   size_t written = 0;
+  std::vector<char> buffer(from_child >= 0 ? 1 << 14 : 0);
   if (to_child >= 0 && input.empty()) Close(&to_child);
   if (to_child >= 0) fcntl(to_child, F_SETFL, fcntl(to_child, F_GETFL) | O_NONBLOCK);
   while (to_child >= 0 || from_child >= 0) {
@@ -51,9 +57,8 @@ void Exchange(const std::string& input, int to_child, std::string* output, int f
         bool again = n < 0 && (errno == EINTR || errno == EAGAIN);
         if (written == input.size() || (n <= 0 && !again)) Close(&to_child);
       } else {
-        char buffer[4096];
-        ssize_t n = read(from_child, buffer, sizeof buffer);
-        if (n > 0) output->append(buffer, static_cast<size_t>(n));
+        ssize_t n = read(from_child, buffer.data(), buffer.size());
+        if (n > 0 && output) output(buffer.data(), static_cast<size_t>(n));
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) Close(&from_child);
       }
     }
@@ -74,22 +79,28 @@ int Wait(pid_t child) {
 }  // namespace
 
 int ShellRunner::Run(const std::string& command, const std::string* input,
-                     std::string* output) {
+                     const OutputSink* output) {
   Pipe in, out;
   if ((input && !Open(&in)) || (output && !Open(&out))) {
     Close(&in.read), Close(&in.write), Close(&out.read);
     return kCannotRun;
   }
-  pid_t child = fork();
-  if (child == 0) {
-    if (input) dup2(in.read, STDIN_FILENO);
-    if (output) dup2(out.write, STDOUT_FILENO);
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  // The child gets the read end of |in| and the write end of |out| as its
+  // standard input and output; every pipe descriptor is closed on exec.
+  // A command that cannot be started (too long for one argument, no
+  // shell) makes posix_spawn fail with the reason, so no child is left.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (input) posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
+  if (output) posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  pid_t child;
+  int failed = posix_spawn(&child, "/bin/sh", &actions, nullptr, const_cast<char**>(argv),
+                           environ);
+  posix_spawn_file_actions_destroy(&actions);
   Close(&in.read);
   Close(&out.write);
-  if (child < 0) {
+  if (failed) {
     Close(&in.write), Close(&out.read);
     return kCannotRun;
   }
@@ -98,8 +109,8 @@ int ShellRunner::Run(const std::string& command, const std::string* input,
     struct sigaction ignore {}, previous;
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
-    std::string unused;
-    Exchange(input ? *input : std::string(), in.write, output ? output : &unused, out.read);
+    Exchange(input ? *input : std::string(), in.write, output ? *output : OutputSink(),
+             out.read);
     sigaction(SIGPIPE, &previous, nullptr);
   }
   return Wait(child);

@@ -9,6 +9,7 @@
 #include "cmd_environment.h"
 #include "image_header.h"
 #include "image_reader.h"
+#include "what_failed.h"
 #include "library.h"
 #include "modules.h"
 #include "output_check.h"
@@ -43,19 +44,20 @@ int Run(int argc, char** argv) {
   std::string program_name = argc > 0 && argv[0] ? argv[0] : "";
 
   RealSystem system;
-  std::FILE* file = OpenOwnFile(&system, program_name);
+  std::string own_path;  // PARSE SOURCE's name for the program, as regina gives it
+  std::FILE* file = OpenOwnFile(&system, program_name, &own_path);
   if (!file) Fail(4);
-  PackedImage packed;
-  ReadStatus status = ReadPackedImage(file, &packed);
+  PackedFile packed;
+  ReadStatus status = ReadPackedFile(file, ThisBuildHeader(), &packed);
   if (status == ReadStatus::kNoHeader) Fail(2);
-  if (status != ReadStatus::kOk || !MadeByThisBuild(packed.image)) Fail(3);
+  if (status != ReadStatus::kOk) Fail(3);
   StoredParts parts;
   if (!LoadStoredParts(file, packed, &parts)) Fail(3);
   if (!parts.has_modules) std::fclose(file);  // else modules are read when called
 
   RegisterCmdEnvironment();
   rexxutil::Install();
-  int exit_status = RunImage(arguments, program_name, packed.image, parts.program_source);
+  int exit_status = RunImage(arguments, own_path, packed.image, parts.program_source);
   return CheckedOutput(exit_status, program_name);
 }
 
@@ -64,9 +66,9 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
-  } catch (const std::exception& e) {  // the arguments or the image too large to hold
-    std::fprintf(stderr, "%s: out of memory (%s)\n", argc > 0 && argv[0] ? argv[0] : "rxlaunch",
-                 e.what());
+  } catch (...) {  // the arguments or the image too large to hold, or worse
+    std::fprintf(stderr, "%s: %s\n", argc > 0 && argv[0] ? argv[0] : "rxlaunch",
+                 WhatFailed(std::current_exception()).c_str());
     return 1;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "cmd_environment.h"
 #include "image_header.h"
+#include "image_reader.h"
 #include "parts.h"
 
 namespace {
@@ -147,14 +148,9 @@ APIRET StartImage(LONG argc, PRXSTRING argv, const std::string& name, const std:
   return status;
 }
 
-bool LoadStoredParts(std::FILE* file, const PackedImage& packed, StoredParts* parts) {
-  Descriptor descriptor;
-  std::vector<PartEntry> entries;
-  if (!ReadDescriptor(file, &descriptor) ||
-      ReadPartTable(file, descriptor, &entries) != PartsStatus::kOk)
-    return false;
+bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* parts) {
   std::string program_name;
-  for (const PartEntry& entry : entries) {
+  for (const PartEntry& entry : packed.entries) {
     if (entry.kind == PartKind::kProgram) {
       program_name = entry.name;
       if (!ReadPart(file, entry, &parts->program_source)) return false;

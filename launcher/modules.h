@@ -19,11 +19,11 @@ struct StoredParts {
   bool has_modules = false;
 };
 
-// Reads the part table of the open packed |file| and the program's source.
+// Takes the part table that |packed| read and the program's source.
 // With modules, keeps |file| open to read each module's image when it is
 // first called, and makes the program's own name callable too. False when
 // the table or the source is damaged.
-bool LoadStoredParts(std::FILE* file, const PackedImage& packed, StoredParts* parts);
+bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* parts);
 
 // The system exits that every start of the interpreter needs: null when
 // no modules are stored.

@@ -16,6 +16,9 @@ class System {
   virtual const char* GetEnv(const char* name) = 0;
   // True when the open |file| carries a packed program's descriptor.
   virtual bool HoldsImage(std::FILE* file) = 0;
+  // |path| made absolute, every symbolic link in it resolved; empty when
+  // it names nothing.
+  virtual std::string RealPath(const std::string& path) = 0;
 };
 
 class RealSystem : public System {
@@ -23,6 +26,7 @@ class RealSystem : public System {
   std::FILE* OpenRegularFile(const std::string& path) override;
   const char* GetEnv(const char* name) override;
   bool HoldsImage(std::FILE* file) override;
+  std::string RealPath(const std::string& path) override;
 };
 
 // The file the kernel started, through /proc/self/exe. Only where that is
@@ -30,6 +34,9 @@ class RealSystem : public System {
 // as "ld.so ./prog"): |program_name| itself when it holds a '/', else the
 // first match along PATH. The current directory is never searched on its own
 // account, so a file planted there cannot stand in for the program.
-std::FILE* OpenOwnFile(System* system, const std::string& program_name);
+// |path| receives the name the program runs under, as regina names a
+// program file: the file's absolute path with symbolic links resolved
+// (|program_name| when that cannot be had, as for a file since removed).
+std::FILE* OpenOwnFile(System* system, const std::string& program_name, std::string* path);
 
 #endif  // TEMPUS_LAUNCHER_OWN_FILE_H_

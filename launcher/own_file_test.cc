@@ -28,11 +28,18 @@ class FakeSystem : public System {
     auto it = env.find(name);
     return it == env.end() ? nullptr : it->second.c_str();
   }
+  std::string RealPath(const std::string& path) override {
+    auto it = real.find(path);
+    return it == real.end() ? "" : it->second;
+  }
+  std::map<std::string, std::string> real;  // what RealPath answers, else empty
   std::string opened;
 };
 
-std::string Lookup(FakeSystem* system, const std::string& name) {
-  std::FILE* file = OpenOwnFile(system, name);
+std::string Lookup(FakeSystem* system, const std::string& name, std::string* path = nullptr) {
+  std::string own_path;
+  std::FILE* file = OpenOwnFile(system, name, &own_path);
+  if (path) *path = own_path;
   if (!file) return "";
   std::fclose(file);
   return system->opened;
@@ -88,6 +95,36 @@ TEST(OwnFileTest, NothingFound) {
   EXPECT_EQ(Lookup(&system, ""), "");
 }
 
+TEST(OwnFileTest, TheProgramIsNamedByTheRealPathOfTheFileOpened) {
+  FakeSystem system;
+  system.files = {"/proc/self/exe", "./tempus", "/usr/bin/tempus"};
+  system.env["PATH"] = "/usr/bin";
+  system.real = {{"/proc/self/exe", "/opt/tempus/bin/tempus"},
+                 {"./tempus", "/home/u/tempus"},
+                 {"/usr/bin/tempus", "/usr/lib/tempus/tempus"}};
+  struct Case {
+    const char* argv0;
+    bool loader;  // started as "ld.so ARGV0": the kernel's file holds no image
+    const char* path;
+  } cases[] = {
+      {"tempus", false, "/opt/tempus/bin/tempus"},
+      {"zzz", false, "/opt/tempus/bin/tempus"},  // exec -a zzz
+      {"./tempus", true, "/home/u/tempus"},
+      {"tempus", true, "/usr/lib/tempus/tempus"},
+  };
+  for (const Case& c : cases) {
+    system.without_image.clear();
+    if (c.loader) system.without_image.insert("/proc/self/exe");
+    std::string path;
+    Lookup(&system, c.argv0, &path);
+    EXPECT_EQ(path, c.path) << c.argv0 << (c.loader ? " through the loader" : "");
+  }
+  system.real.clear();  // a file since removed: the name as started
+  std::string path;
+  Lookup(&system, "tempus", &path);
+  EXPECT_EQ(path, "tempus");
+}
+
 TEST(OwnFileTest, RealSystemOpensOnlyRegularFiles) {
   RealSystem system;
   std::FILE* self = system.OpenRegularFile("/proc/self/exe");
@@ -98,4 +135,6 @@ TEST(OwnFileTest, RealSystemOpensOnlyRegularFiles) {
   std::FILE* test = system.OpenRegularFile("/proc/self/exe");
   EXPECT_FALSE(system.HoldsImage(test));  // this test program is not packed
   std::fclose(test);
+  EXPECT_EQ(system.RealPath("/proc/self/exe").front(), '/');
+  EXPECT_EQ(system.RealPath("/nonexistent/file"), "");
 }

@@ -24,10 +24,10 @@ std::string CurrentQueueName() {
 
 InterpreterQueue::InterpreterQueue() : name_(CurrentQueueName()) {}
 
-void InterpreterQueue::Add(const std::string& line, bool lifo) {
+void InterpreterQueue::Add(const char* line, size_t size, bool lifo) {
   RXSTRING entry;
-  entry.strptr = const_cast<char*>(line.data());
-  entry.strlength = line.size();
+  entry.strptr = const_cast<char*>(line);
+  entry.strlength = size;
   RexxAddQueue(const_cast<char*>(name_.c_str()), &entry, lifo ? RXQUEUE_LIFO : RXQUEUE_FIFO);
 }
 

@@ -9,17 +9,19 @@ class ProgramQueue {
  public:
   virtual ~ProgramQueue() = default;
   // Adds a line at the end (QUEUE) or, with |lifo|, on top (PUSH).
-  virtual void Add(const std::string& line, bool lifo) = 0;
+  virtual void Add(const char* line, size_t size, bool lifo) = 0;
   // Takes the line that PULL would take; false when the queue is empty.
   virtual bool Pull(std::string* line) = 0;
 };
 
 // The interpreter's queue, through its queue interface. Only valid while
-// a program runs (inside a host command).
+// a program runs (inside a host command). The interface names the queue
+// at every call (an empty name is refused), so each line costs a look-up
+// of the name, which is read once for all the lines of one command.
 class InterpreterQueue : public ProgramQueue {
  public:
   InterpreterQueue();
-  void Add(const std::string& line, bool lifo) override;
+  void Add(const char* line, size_t size, bool lifo) override;
   bool Pull(std::string* line) override;
 
  private:

@@ -1,10 +1,15 @@
 #include "image_reader.h"
 
+#include <cstring>
 #include <new>
 
 #include "block_format.h"
 
 namespace {
+
+constexpr uint32_t kEntryFixedSize = 20;
+constexpr uint32_t kMaxTable = 16u << 20;
+constexpr uint32_t kMaxName = 4096;
 
 bool ReadAt(std::FILE* file, uint64_t offset, void* buffer, size_t size) {
   if (offset > INT64_MAX || fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
@@ -20,37 +25,100 @@ bool FileSize(std::FILE* file, uint64_t* size) {
   return true;
 }
 
+bool ReadDescriptor(std::FILE* file, PackedFile* out) {
+  unsigned char head[64];
+  if (!ReadAt(file, 0, head, sizeof head)) return false;
+  out->head.assign(reinterpret_cast<char*>(head), sizeof head);
+  Descriptor& d = out->descriptor;
+  d.header_offset = block::GetU32(head + block::HeaderField(static_cast<char>(head[block::kClassAt])));
+  unsigned char bytes[block::kDescriptorSize];
+  if (!ReadAt(file, d.header_offset, bytes, sizeof bytes)) return false;
+  d.marked = std::memcmp(bytes + block::kMarkerAt, block::kMarker, sizeof block::kMarker) == 0;
+  d.image_checksum = block::GetU32(bytes + block::kChecksumAt);
+  d.table_offset = block::GetU32(bytes + block::kPartTableAt);
+  d.table_length = block::GetU32(bytes + block::kPartTableAt + 4);
+  d.table_checksum = block::GetU32(bytes + block::kPartTableAt + 8);
+  d.block_offset = block::GetU32(bytes + block::kLocator);
+  d.block_length = block::GetU32(bytes + block::kLocator + 4);
+  return true;
+}
+
+// The entries of the part table (none when the file has no table); false
+// when the table fails its checksum or names bytes past the end of the file.
+bool ReadPartTable(std::FILE* file, const Descriptor& d, uint64_t size,
+                   std::vector<PartEntry>* entries) {
+  entries->clear();
+  if (d.table_offset == 0 && d.table_length == 0) return true;
+  if (d.table_length > kMaxTable || uint64_t(d.table_offset) + d.table_length > size)
+    return false;
+  std::string table(d.table_length, '\0');
+  if (!ReadAt(file, d.table_offset, &table[0], table.size()) ||
+      block::Checksum(table.data(), table.size()) != d.table_checksum)
+    return false;
+
+  auto p = reinterpret_cast<const unsigned char*>(table.data());
+  size_t at = 0;
+  while (at < table.size()) {
+    if (table.size() - at < kEntryFixedSize) return false;
+    PartEntry entry;
+    entry.kind = static_cast<PartKind>(block::GetU32(p + at));
+    entry.offset = block::GetU32(p + at + 4);
+    entry.length = block::GetU32(p + at + 8);
+    entry.checksum = block::GetU32(p + at + 12);
+    uint32_t name_length = block::GetU32(p + at + 16);
+    at += kEntryFixedSize;
+    if (name_length > kMaxName || name_length > table.size() - at ||
+        uint64_t(entry.offset) + entry.length > size)
+      return false;
+    entry.name.assign(table, at, name_length);
+    at += name_length;
+    entries->push_back(entry);
+  }
+  return true;
+}
+
 }  // namespace
 
-ReadStatus ReadPackedImage(std::FILE* file, PackedImage* out) {
-  unsigned char field[8];
-  if (!ReadAt(file, block::kClassAt, field, 1) ||
-      !ReadAt(file, block::HeaderField(static_cast<char>(field[0])), field, 4))
-    return ReadStatus::kNoHeader;
-  out->header_offset = block::GetU32(field);
-  if (!ReadAt(file, uint64_t(out->header_offset) + block::kLocator, field, 8))
-    return ReadStatus::kNoHeader;
-  out->block_offset = block::GetU32(field);
-  out->block_length = block::GetU32(field + 4);
+ReadStatus ReadPackedFile(std::FILE* file, const std::string& build_header, PackedFile* out) {
+  if (!ReadDescriptor(file, out)) return ReadStatus::kNoHeader;
+  const Descriptor& d = out->descriptor;
 
   // Check the extent against the file before allocating, so that a
   // damaged header never asks for gigabytes.
   uint64_t size;
-  uint64_t end = uint64_t(out->block_offset) + out->block_length;
-  if (out->block_length <= block::kTagSize || !FileSize(file, &size) || end > size)
+  uint64_t end = uint64_t(d.block_offset) + d.block_length;
+  if (d.block_length <= block::kTagSize || !FileSize(file, &size) || end > size)
     return ReadStatus::kNoImage;
   try {
-    out->image.resize(out->block_length - block::kTagSize);
+    out->image.resize(d.block_length - block::kTagSize);
   } catch (const std::bad_alloc&) {
     return ReadStatus::kNoImage;
   }
-  if (!ReadAt(file, uint64_t(out->block_offset) + block::kTagSize, out->image.data(),
+  if (!ReadAt(file, d.block_offset, out->tag, block::kTagSize) ||
+      !ReadAt(file, uint64_t(d.block_offset) + block::kTagSize, out->image.data(),
               out->image.size()))
     return ReadStatus::kNoImage;
+  out->image_crc = block::Checksum(out->image.data(), out->image.size());
 
-  unsigned char stamp[block::kStampSize];
-  if (!ReadAt(file, out->header_offset, stamp, sizeof stamp)) return ReadStatus::kNoImage;
-  if (!block::StampMatches(stamp, out->image.data(), out->image.size()))
-    return ReadStatus::kBadChecksum;
-  return ReadStatus::kOk;
+  // The table is read whatever the image's verdict, for --info to show.
+  bool parts = ReadPartTable(file, d, size, &out->entries);
+  if (!d.marked || out->image_crc != d.image_checksum) return ReadStatus::kBadChecksum;
+  if (!MadeBy(build_header, out->image.data(), out->image.size())) return ReadStatus::kOtherBuild;
+  return parts ? ReadStatus::kOk : ReadStatus::kBadParts;
+}
+
+bool MadeBy(const std::string& build_header, const char* image, size_t size) {
+  return size > build_header.size() &&
+         std::memcmp(image, build_header.data(), build_header.size()) == 0;
+}
+
+bool HoldsMarker(std::FILE* file) {
+  PackedFile packed;
+  return ReadDescriptor(file, &packed) && packed.descriptor.marked;
+}
+
+bool ReadPart(std::FILE* file, const PartEntry& entry, std::string* data) {
+  data->assign(entry.length, '\0');
+  if (entry.length > 0 && !ReadAt(file, entry.offset, &(*data)[0], entry.length)) return false;
+  return block::Checksum(data->data(), data->size()) == entry.checksum;
 }

@@ -15,16 +15,20 @@ void SetU32(std::string* file, size_t at, uint32_t value) {
   block::PutU32(reinterpret_cast<unsigned char*>(&(*file)[at]), value);
 }
 
-ReadStatus Read(const std::string& bytes, PackedImage* packed) {
+// The fake image's build: what its first bytes say.
+const std::string kBuild = kImage.substr(0, 5);
+
+ReadStatus Read(const std::string& bytes, PackedFile* packed,
+                const std::string& build = kBuild) {
   std::FILE* file = std::tmpfile();
   std::fwrite(bytes.data(), 1, bytes.size(), file);
-  ReadStatus status = ReadPackedImage(file, packed);
+  ReadStatus status = ReadPackedFile(file, build, packed);
   std::fclose(file);
   return status;
 }
 
 ReadStatus Read(const std::string& bytes) {
-  PackedImage packed;
+  PackedFile packed;
   return Read(bytes, &packed);
 }
 
@@ -33,11 +37,14 @@ constexpr size_t kLocator = 64 + block::kLocator;
 }  // namespace
 
 TEST(ImageReaderTest, ReadsTheImageBehindTheTag) {
-  PackedImage packed;
+  PackedFile packed;
   ASSERT_EQ(Read(FakePackedFile(), &packed), ReadStatus::kOk);
-  EXPECT_EQ(packed.header_offset, 64u);
-  EXPECT_EQ(packed.block_offset, 64 + block::kDescriptorSize);
-  EXPECT_EQ(packed.block_length, kImage.size() + 4);
+  EXPECT_EQ(packed.descriptor.header_offset, 64u);
+  EXPECT_EQ(packed.descriptor.block_offset, 64 + block::kDescriptorSize);
+  EXPECT_EQ(packed.descriptor.block_length, kImage.size() + 4);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(packed.tag), 4), "NB0\5");
+  EXPECT_EQ(packed.head, FakePackedFile().substr(0, 64));
+  EXPECT_TRUE(packed.entries.empty());
   EXPECT_EQ(std::string(packed.image.begin(), packed.image.end()), kImage);
 }
 
@@ -91,4 +98,13 @@ TEST(ImageReaderTest, DamagedImageIsRefused) {
   std::string unmarked = FakePackedFile();
   unmarked[64] = 'Z';
   EXPECT_EQ(Read(unmarked), ReadStatus::kBadChecksum);
+}
+
+TEST(ImageReaderTest, AnotherBuildsImageIsRefused) {
+  // Its checksum matches: only the build it was made by is wrong.
+  PackedFile packed;
+  EXPECT_EQ(Read(FakePackedFile(), &packed, "taken"), ReadStatus::kOtherBuild);
+  EXPECT_EQ(std::string(packed.image.begin(), packed.image.end()), kImage);  // for --info
+  EXPECT_EQ(Read(FakePackedFile(), &packed, kImage), ReadStatus::kOtherBuild);  // nothing after
+  EXPECT_EQ(Read(FakePackedFile(), &packed, ""), ReadStatus::kOk);
 }

@@ -12,17 +12,20 @@ namespace {
 constexpr size_t kSectionHeaderOffset = 0x28;    // e_shoff, 8 bytes
 constexpr size_t kSectionHeaderOffset32 = 0x20;  // in a 32-bit file, 4 bytes
 
+// The descriptor starts on a 64 KiB boundary, so that the low half of its
+// offset, which is e_shnum in either byte order, is 0. qemu-user reads the
+// section header table that e_shoff and e_shnum name and follows what it
+// finds there; a count made of the offset's low bits would have it read
+// the launcher's own bytes as section headers, and crash on some stubs.
+constexpr uint64_t kDescriptorAlignment = 0x10000;
+
 }  // namespace
 
 bool PackExecutable(const std::string& launcher, const std::string& image, uint16_t machine,
                     std::string* packed, std::string* error) {
   uint64_t kept;
   if (!stub::CheckStub(launcher, machine, &kept, error)) return false;
-  // H on a 64 KiB boundary: its low half, which lies where e_shnum is read
-  // in either byte order, is 0, so that no loader looks for section
-  // headers (qemu-user reads e_shnum entries from e_shoff, 0, and can
-  // crash on what it finds there).
-  uint64_t header = (kept + 0xFFFF) / 0x10000 * 0x10000;
+  uint64_t header = (kept + kDescriptorAlignment - 1) / kDescriptorAlignment * kDescriptorAlignment;
   uint64_t block_offset = header + block::kDescriptorSize;
   if (block_offset + block::kTagSize + image.size() > UINT32_MAX) {
     *error = "the program's image is too large";

@@ -28,12 +28,11 @@ TEST(PackTest, ReplacesTheSectionTableWithTheBlock) {
   std::string packed = Pack(elf, image);
 
   uint32_t h = U32(packed, 60);
-  EXPECT_EQ(h, 0x10000u);  // past where the section table was, on a 64 KiB boundary
-  EXPECT_EQ(packed.substr(208, h - 208), std::string(h - 208, '\0'));
+  EXPECT_EQ(h, 0x10000u);  // the first 64 KiB boundary after what is kept
   EXPECT_EQ(packed.substr(0x28, 8), std::string(8, '\0'));  // e_shoff
   EXPECT_EQ(packed.compare(0, 0x28, elf, 0, 0x28), 0);
   EXPECT_EQ(packed.compare(64, 208 - 64, elf, 64, 208 - 64), 0);
-  EXPECT_EQ(packed.substr(60, 2), std::string(2, '\0'));  // e_shnum: no section headers
+  EXPECT_EQ(packed.find_first_not_of('\0', 208), h);  // the section table gone
 
   uint32_t o = U32(packed, h + 152), l = U32(packed, h + 156);
   EXPECT_EQ(o, h + block::kDescriptorSize);
@@ -44,16 +43,16 @@ TEST(PackTest, ReplacesTheSectionTableWithTheBlock) {
 }
 
 TEST(PackTest, KeepsWhatTheLoaderMapsAndAligns) {
-  // Section table not at the end: everything stays, the descriptor goes
-  // after it on a 64 KiB boundary.
+  // Section table not at the end: everything stays, zeros follow up to the
+  // next 64 KiB boundary, where the descriptor goes, so e_shnum is 0.
   std::string elf = FakeElf(200, 208, 5);
   std::string packed = Pack(elf, "x");
   EXPECT_EQ(U32(packed, 60), 0x10000u);
-  EXPECT_EQ(packed.compare(64, elf.size() - 64, elf, 64, elf.size() - 64), 0);
-  // A segment reaching past the section table keeps it too.
-  elf = FakeElf(0x10001, 208);
-  elf.resize(0x10001, 's');
-  EXPECT_EQ(U32(Pack(elf, "x"), 60), 0x20000u);
+  EXPECT_EQ(packed.compare(64, elf.size() - 64, elf, 64), 0);
+  EXPECT_EQ(packed.find_first_not_of('\0', elf.size()), 0x10000u);
+  // A segment reaching past the section table keeps the table's bytes too.
+  elf = FakeElf(400, 208);
+  EXPECT_EQ(Pack(elf, "x").compare(208, 192, elf, 208, 192), 0);
 }
 
 TEST(PackTest, RepackingReplacesTheOldBlock) {
@@ -66,8 +65,8 @@ TEST(PackTest, TheLauncherReadsWhatThePackerWrote) {
   std::string packed = Pack(FakeElf(), image);
   std::FILE* file = std::tmpfile();
   std::fwrite(packed.data(), 1, packed.size(), file);
-  PackedImage read;
-  EXPECT_EQ(ReadPackedImage(file, &read), ReadStatus::kOk);
+  PackedFile read;
+  EXPECT_EQ(ReadPackedFile(file, "iii", &read), ReadStatus::kOk);
   std::fclose(file);
   EXPECT_EQ(std::string(read.image.begin(), read.image.end()), image);
 }

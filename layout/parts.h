@@ -9,13 +9,13 @@
 //                                         then the name's bytes
 //   after the table                     the parts' bytes, in entry order
 //
-// A file that stores nothing but its program's image has no table and is
-// laid out exactly as image_writer.h describes.
+// rxpack always stores the program's entry, if only for its name. A file
+// with no table (packed before parts or names were stored) is laid out
+// exactly as image_writer.h describes, and reads and runs as before.
 #ifndef TEMPUS_LAYOUT_PARTS_H_
 #define TEMPUS_LAYOUT_PARTS_H_
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -49,28 +49,6 @@ std::string CallName(const std::string& file_name);
 // and records the table in its descriptor. No parts: nothing changes.
 bool AddParts(const std::vector<Part>& parts, std::string* packed, std::string* error);
 
-// What the descriptor of an open packed file says, read without the image.
-struct Descriptor {
-  uint32_t header_offset = 0;
-  uint32_t image_checksum = 0;
-  uint32_t table_offset = 0, table_length = 0, table_checksum = 0;
-  uint32_t block_offset = 0, block_length = 0;
-  bool marked = false;  // the marker is in place
-};
-bool ReadDescriptor(std::FILE* file, Descriptor* out);
-
-enum class PartsStatus { kOk, kDamaged };
-
-// The entries of the part table (none when the file has no table). A
-// table that fails its checksum, or names bytes past the end of the file,
-// is damaged.
-PartsStatus ReadPartTable(std::FILE* file, const Descriptor& descriptor,
-                          std::vector<PartEntry>* entries);
-
-// Reads one part; false when it cannot be read or fails its checksum.
-bool ReadPart(std::FILE* file, const PartEntry& entry, std::string* data);
-
-// The CRC-32 of |length| bytes at |offset|, read a piece at a time.
-bool StreamChecksum(std::FILE* file, uint64_t offset, uint64_t length, uint32_t* checksum);
+// Reading the parts back: image_reader.h.
 
 #endif  // TEMPUS_LAYOUT_PARTS_H_

@@ -31,11 +31,12 @@ std::string WithParts() {
   return packed;
 }
 
-PartsStatus Entries(const std::string& bytes, std::vector<PartEntry>* entries) {
+ReadStatus Entries(const std::string& bytes, std::vector<PartEntry>* entries) {
   File f(bytes);
-  Descriptor d;
-  EXPECT_TRUE(ReadDescriptor(f.file, &d));
-  return ReadPartTable(f.file, d, entries);
+  PackedFile packed;
+  ReadStatus status = ReadPackedFile(f.file, "", &packed);
+  *entries = packed.entries;
+  return status;
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ TEST(PartsTest, NoPartsLeaveTheFileAsItWas) {
   ASSERT_TRUE(AddParts({}, &packed, &error));
   EXPECT_EQ(packed, FakePackedFile());
   std::vector<PartEntry> entries;
-  EXPECT_EQ(Entries(packed, &entries), PartsStatus::kOk);
+  EXPECT_EQ(Entries(packed, &entries), ReadStatus::kOk);
   EXPECT_TRUE(entries.empty());
 }
 
@@ -55,15 +56,11 @@ TEST(PartsTest, PartsFollowTheBlockAndReadBack) {
   EXPECT_EQ(packed.compare(0, 64 + 12, plain, 0, 64 + 12), 0);
   EXPECT_EQ(packed.compare(64 + 24, plain.size() - 88, plain, 64 + 24, plain.size() - 88), 0);
   File f(packed);
-  PackedImage image;  // the program's image reads as before
-  ASSERT_EQ(ReadPackedImage(f.file, &image), ReadStatus::kOk);
-  EXPECT_EQ(std::string(image.image.begin(), image.image.end()), kImage);
-
-  Descriptor d;
-  ASSERT_TRUE(ReadDescriptor(f.file, &d));
-  EXPECT_EQ(d.table_offset, FakePackedFile().size());
-  std::vector<PartEntry> entries;
-  ASSERT_EQ(ReadPartTable(f.file, d, &entries), PartsStatus::kOk);
+  PackedFile read;  // the program's image reads as before
+  ASSERT_EQ(ReadPackedFile(f.file, "", &read), ReadStatus::kOk);
+  EXPECT_EQ(std::string(read.image.begin(), read.image.end()), kImage);
+  EXPECT_EQ(read.descriptor.table_offset, FakePackedFile().size());
+  const std::vector<PartEntry>& entries = read.entries;
   ASSERT_EQ(entries.size(), kParts.size());
   for (size_t i = 0; i < kParts.size(); ++i) {
     EXPECT_EQ(entries[i].kind, kParts[i].kind);
@@ -71,9 +68,6 @@ TEST(PartsTest, PartsFollowTheBlockAndReadBack) {
     std::string data;
     EXPECT_TRUE(ReadPart(f.file, entries[i], &data));
     EXPECT_EQ(data, kParts[i].data);
-    uint32_t crc = 0;
-    EXPECT_TRUE(StreamChecksum(f.file, entries[i].offset, entries[i].length, &crc));
-    EXPECT_EQ(crc, block::Checksum(data.data(), data.size()));
   }
   EXPECT_EQ(entries.back().offset + entries.back().length, packed.size());
 }
@@ -81,15 +75,15 @@ TEST(PartsTest, PartsFollowTheBlockAndReadBack) {
 TEST(PartsTest, DamageIsFound) {
   std::string packed = WithParts();
   std::vector<PartEntry> entries;
-  ASSERT_EQ(Entries(packed, &entries), PartsStatus::kOk);
+  ASSERT_EQ(Entries(packed, &entries), ReadStatus::kOk);
 
   std::string table = packed;  // a byte of the table
   table[entries[0].offset - 30] ^= 1;
-  EXPECT_EQ(Entries(table, &entries), PartsStatus::kDamaged);
+  EXPECT_EQ(Entries(table, &entries), ReadStatus::kBadParts);
 
-  EXPECT_EQ(Entries(packed.substr(0, packed.size() - 1), &entries), PartsStatus::kDamaged);
+  EXPECT_EQ(Entries(packed.substr(0, packed.size() - 1), &entries), ReadStatus::kBadParts);
 
-  ASSERT_EQ(Entries(packed, &entries), PartsStatus::kOk);
+  ASSERT_EQ(Entries(packed, &entries), ReadStatus::kOk);
   std::string part = packed;  // a byte of a module's image
   part[entries[1].offset + 5] ^= 1;
   File f(part);

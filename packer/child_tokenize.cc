@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,8 +149,19 @@ bool Start(const TokenizerRun& run, const std::string& program_name,
   return true;
 }
 
-// Reads every child's two pipes to their ends, whichever has data.
-void Drain(std::vector<Child>& children) {
+void CloseAll(std::vector<Child>& children) {
+  for (Child& c : children) {
+    if (c.out >= 0) close(c.out);
+    if (c.err >= 0) close(c.err);
+    c.out = c.err = -1;
+  }
+}
+
+// Reads every child's two pipes to their ends, whichever has data. When
+// the pipes cannot be watched, closes them and kills the children, so that
+// none is left blocked in a write that nobody reads; the answer is then
+// what failed.
+std::string Drain(std::vector<Child>& children, PollFunction poll_pipes) {
   for (;;) {
     std::vector<pollfd> fds;
     std::vector<std::string*> sinks;
@@ -160,10 +172,13 @@ void Drain(std::vector<Child>& children) {
       if (c.err >= 0) fds.push_back({c.err, POLLIN, 0}), sinks.push_back(&c.messages);
       if (c.err >= 0) records.push_back(false);
     }
-    if (fds.empty()) return;
-    if (poll(fds.data(), fds.size(), -1) < 0) {
+    if (fds.empty()) return "";
+    if (poll_pipes(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
-      return;
+      std::string failure = std::string("cannot wait for the tokenizer: ") + std::strerror(errno);
+      CloseAll(children);
+      for (Child& c : children) kill(c.pid, SIGKILL);
+      return failure;
     }
     for (size_t i = 0; i < fds.size(); ++i) {
       if (!fds[i].revents) continue;
@@ -219,7 +234,7 @@ void Finish(Child& child, TokenizerRun* run) {
 }  // namespace
 
 void RunTokenizers(const std::string& program_name, TokenizerRun* runs, int count,
-                   const std::vector<std::string>& command) {
+                   PollFunction poll_pipes, const std::vector<std::string>& command) {
   std::vector<Child> children(static_cast<size_t>(count));
   std::vector<bool> started(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -229,9 +244,12 @@ void RunTokenizers(const std::string& program_name, TokenizerRun* runs, int coun
   std::vector<Child> running;
   for (int i = 0; i < count; ++i)
     if (started[i]) running.push_back(children[i]);
-  Drain(running);
-  for (int i = 0, j = 0; i < count; ++i)
-    if (started[i]) Finish(running[static_cast<size_t>(j++)], &runs[i]);
+  std::string failure = Drain(running, poll_pipes);
+  for (int i = 0, j = 0; i < count; ++i) {
+    if (!started[i]) continue;
+    Finish(running[static_cast<size_t>(j++)], &runs[i]);
+    if (!failure.empty()) runs[i].failure = failure;
+  }
 }
 
 void TokenizeAndSend(const std::string& source, size_t heap_offset,

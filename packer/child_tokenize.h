@@ -4,6 +4,8 @@
 #ifndef TEMPUS_PACKER_CHILD_TOKENIZE_H_
 #define TEMPUS_PACKER_CHILD_TOKENIZE_H_
 
+#include <poll.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +26,9 @@ struct TokenizerRun {
   std::string failure;
 };
 
+// How the children's pipes are watched: poll(2), or a stand-in in tests.
+using PollFunction = int (*)(pollfd* fds, nfds_t count, int timeout);
+
 // Runs |runs| tokenizers at once, each in its own child, and fills in the
 // results. The interpreter gets the program's name |program_name|. With a
 // |command| (another machine's tokenizer under its emulator), each child
@@ -31,6 +36,7 @@ struct TokenizerRun {
 // arguments and the source on its standard input, in place of this
 // program's interpreter.
 void RunTokenizers(const std::string& program_name, TokenizerRun* runs, int count,
+                   PollFunction poll_pipes = poll,
                    const std::vector<std::string>& command = {});
 
 // What a child does: tokenizes |source| on a private heap |heap_offset|

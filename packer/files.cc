@@ -1,12 +1,13 @@
 #include "files.h"
 
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
+#include "file_io.h"
 #include "inputs.h"
 #include "signals.h"
 
@@ -14,18 +15,7 @@ bool WriteExecutable(const std::string& path, const std::string& contents) {
   std::string temporary = TemporaryTemplate(path);
   int fd = MakeTemporary(&temporary);
   if (fd < 0) return false;
-  const char* p = contents.data();
-  size_t left = contents.size();
-  bool ok = true;
-  while (ok && left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) {
-      p += n;
-      left -= static_cast<size_t>(n);
-    }
-  }
+  bool ok = io::WriteAll(fd, contents.data(), contents.size());
   mode_t mask = umask(0);
   umask(mask);
   ok = ok && fchmod(fd, 0777 & ~mask) == 0;
@@ -44,7 +34,9 @@ bool ReplacesInput(const std::string& input, const std::string& output) {
 std::string OwnDirectory() {
   char buffer[4096];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return "";
-  std::string path(buffer, static_cast<size_t>(n));
+  // Without /proc (a bare root), the path rxpack was started by.
+  const char* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  std::string path = n > 0 ? std::string(buffer, static_cast<size_t>(n))
+                           : started != nullptr ? started : "";
   return path.substr(0, path.rfind('/') + 1);
 }

@@ -2,25 +2,46 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "block_format.h"
+#include "image_header.h"
+#include "image_reader.h"
 #include "inputs.h"
-#include "parts.h"
 #include "stub_mark.h"
 #include "tokenize.h"
 
 namespace {
 
-// The interpreter version recorded at the start of an image.
-std::string VersionAt(std::FILE* file, uint64_t offset, uint64_t length) {
-  std::string head(length < 96 ? length : 96, '\0');
-  if (head.empty() || fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0 ||
-      std::fread(&head[0], 1, head.size(), file) != head.size())
-    return "";
-  return ImageVersion(head);
+struct Closer {
+  std::FILE* file;
+  ~Closer() {
+    if (file) std::fclose(file);
+  }
+};
+
+// Opens and reads |path|; null with the reason in |error| when it holds
+// nothing that the reader can show.
+std::FILE* Open(const std::string& path, PackedFile* packed, ReadStatus* status,
+                std::string* error, const char* option) {
+  std::string why;
+  int fd = path.empty() ? -1 : OpenRegularFile(path, &why);
+  std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
+  if (!file) {
+    if (fd >= 0) close(fd);
+    *error = path.empty() ? std::string("no file given to ") + option + " (an empty name)"
+                          : "cannot read '" + path + "': " + why;
+    return nullptr;
+  }
+  *status = ReadPackedFile(file, ThisBuildHeader(), packed);
+  if (*status == ReadStatus::kNoHeader || *status == ReadStatus::kNoImage ||
+      !packed->descriptor.marked) {
+    std::fclose(file);
+    *error = "'" + path + "' holds no script image";
+    return nullptr;
+  }
+  return file;
 }
 
 // The architecture the file's stub is built for, from its ELF header.
@@ -32,98 +53,180 @@ std::string TargetOf(std::FILE* file) {
   return stub::MachineName(header);
 }
 
+std::string Version(const char* image, size_t size) {
+  return ImageVersion(std::string(image, size < 96 ? size : 96));
+}
+
 const char* KindName(PartKind kind) {
   switch (kind) {
     case PartKind::kProgram:
       return "program";
     case PartKind::kModuleImage:
-      return "module";
     case PartKind::kModuleSource:
       return "module";
   }
   return "unknown";
 }
 
-void Row(std::FILE* out, const char* what, const std::string& name, const char* part,
-         unsigned long long size, bool ok, const std::string& version) {
-  const char* state = ok ? "matches" : "MISMATCH";
+// How many characters a terminal shows for |text| (UTF-8, by character).
+size_t Characters(const std::string& text) {
+  size_t characters = 0;
+  for (unsigned char c : text) characters += (c & 0xc0) != 0x80;
+  return characters;
+}
+
+// The parts table's name column: 20 characters, or the longest name shown.
+size_t NameWidth(const std::vector<PartEntry>& entries) {
+  size_t width = 20;
+  for (const PartEntry& e : entries) width = std::max(width, Characters(Printable(e.name)));
+  return width;
+}
+
+void Row(std::FILE* out, size_t name_width, const char* what, const std::string& name,
+         const char* part, unsigned long long size, const char* state,
+         const std::string& version) {
+  std::string shown = Printable(name);
+  shown.append(name_width - std::min(name_width, Characters(shown)), ' ');
   if (version.empty())
-    std::fprintf(out, "  %-8s %-20s %-6s %10llu  %s\n", what, name.c_str(), part, size, state);
+    std::fprintf(out, "  %-8s %s %-6s %10llu  %s\n", what, shown.c_str(), part, size, state);
   else
-    std::fprintf(out, "  %-8s %-20s %-6s %10llu  %-8s  %s\n", what, name.c_str(), part, size,
+    std::fprintf(out, "  %-8s %s %-6s %10llu  %-8s  %s\n", what, shown.c_str(), part, size,
                  state, version.c_str());
 }
 
-struct Closer {
-  std::FILE* file;
-  ~Closer() { std::fclose(file); }
-};
+// The state of a stored image: its checksum, then its interpreter build.
+const char* ImageState(bool matches, bool this_build) {
+  return !matches ? "MISMATCH" : this_build ? "matches" : "OTHER BUILD";
+}
+
+// How long the UTF-8 sequence at |s| is when it is one printable
+// character, else 0.
+size_t PrintableSequence(const unsigned char* s, size_t left) {
+  unsigned char c = s[0];
+  if (c < 0x80) return c >= 0x20 && c != 0x7f && c != '\\' ? 1 : 0;
+  size_t n = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3
+           : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+  if (n == 0 || n > left) return 0;
+  uint32_t code = c & (0xff >> (n + 1));
+  for (size_t i = 1; i < n; ++i) {
+    if ((s[i] & 0xc0) != 0x80) return 0;
+    code = code << 6 | (s[i] & 0x3f);
+  }
+  bool shortest = (n == 2 && code >= 0x80) || (n == 3 && code >= 0x800) ||
+                  (n == 4 && code >= 0x10000);
+  bool ok = shortest && code >= 0xa0 && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff);
+  return ok ? n : 0;  // U+0080 to U+009F are controls too
+}
 
 }  // namespace
 
-InfoResult ShowInfo(const std::string& path, std::FILE* out, std::string* error) {
-  std::string why;
-  int fd = path.empty() ? -1 : OpenRegularFile(path, &why);
-  std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
-  if (!file) {
-    if (fd >= 0) close(fd);
-    *error = path.empty() ? "no file given to --info (an empty name)"
-                          : "cannot read '" + path + "': " + why;
-    return InfoResult::kFailed;
+std::string Printable(const std::string& name) {
+  std::string shown;
+  auto s = reinterpret_cast<const unsigned char*>(name.data());
+  for (size_t at = 0; at < name.size();) {
+    if (size_t n = PrintableSequence(s + at, name.size() - at)) {
+      shown.append(name, at, n);
+      at += n;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", s[at++]);
+    shown += escaped;
   }
-  Closer closer{file};
+  return shown;
+}
 
-  Descriptor d;
-  uint64_t size = fseeko(file, 0, SEEK_END) == 0 ? static_cast<uint64_t>(ftello(file)) : 0;
-  if (!ReadDescriptor(file, &d) || !d.marked || d.block_length <= block::kTagSize ||
-      uint64_t(d.block_offset) + d.block_length > size) {
-    *error = "'" + path + "' holds no script image";
-    return InfoResult::kFailed;
-  }
-  unsigned char tag[block::kTagSize] = {};
-  uint32_t crc = 0;
-  uint64_t image_at = uint64_t(d.block_offset) + block::kTagSize;
-  uint64_t image_size = d.block_length - block::kTagSize;
-  if (fseeko(file, d.block_offset, SEEK_SET) != 0 ||
-      std::fread(tag, 1, sizeof tag, file) != sizeof tag ||
-      !StreamChecksum(file, image_at, image_size, &crc)) {
-    *error = "cannot read '" + path + "': " + std::strerror(errno);
-    return InfoResult::kFailed;
-  }
-  bool all_match = crc == d.image_checksum;
-  std::fprintf(out, "file:           %s\n", path.c_str());
-  std::fprintf(out, "target:         %s\n", TargetOf(file).c_str());
+InfoResult ShowInfo(const std::string& path, std::FILE* out, std::string* error) {
+  PackedFile packed;
+  ReadStatus status;
+  Closer closer{Open(path, &packed, &status, error, "--info")};
+  if (!closer.file) return InfoResult::kFailed;
+  const Descriptor& d = packed.descriptor;
+  const std::vector<char>& image = packed.image;
+  bool image_matches = packed.image_crc == d.image_checksum;
+  bool this_build = MadeByThisBuild(image);
+  bool all_match = status == ReadStatus::kOk;
+  std::fprintf(out, "file:           %s\n", Printable(path).c_str());
+  std::fprintf(out, "target:         %s\n", stub::MachineName(packed.head).c_str());
   std::fprintf(out, "header offset:  %u\n", d.header_offset);
   std::fprintf(out, "block offset:   %u\n", d.block_offset);
   std::fprintf(out, "block length:   %u\n", d.block_length);
-  std::fprintf(out, "tag:            %02X %02X %02X %02X\n", tag[0], tag[1], tag[2], tag[3]);
-  std::fprintf(out, "image size:     %llu\n", static_cast<unsigned long long>(image_size));
-  std::fprintf(out, "interpreter:    %s\n", VersionAt(file, image_at, image_size).c_str());
-  std::fprintf(out, "checksum:       %s (crc32 %08x)\n", all_match ? "matches" : "MISMATCH", crc);
-
-  std::vector<PartEntry> entries;
-  if (ReadPartTable(file, d, &entries) != PartsStatus::kOk) {
+  std::fprintf(out, "tag:            %02X %02X %02X %02X\n", packed.tag[0], packed.tag[1],
+               packed.tag[2], packed.tag[3]);
+  std::fprintf(out, "image size:     %zu\n", image.size());
+  std::fprintf(out, "interpreter:    %s%s\n", Version(image.data(), image.size()).c_str(),
+               this_build ? "" : " (ANOTHER BUILD: this rxpack's launcher refuses it)");
+  std::fprintf(out, "checksum:       %s (crc32 %08x)\n", image_matches ? "matches" : "MISMATCH",
+               packed.image_crc);
+  if (status == ReadStatus::kBadParts) {
     std::fprintf(out, "part table:     MISMATCH (damaged or cut short)\n");
     return InfoResult::kDamaged;
   }
-  if (entries.empty()) return all_match ? InfoResult::kMatches : InfoResult::kDamaged;
 
-  // Every stored image and source, the program's first.
+  // Every stored image and source, the program's first. A file packed
+  // before the program's name was stored has no entry for it.
   std::fprintf(out, "stored:\n");
-  std::fprintf(out, "  %-8s %-20s %-6s %10s  %s\n", "what", "name", "part", "size",
-               "checksum  interpreter");
-  for (const PartEntry& e : entries) {
-    bool image = e.kind == PartKind::kModuleImage;
+  size_t width = NameWidth(packed.entries);
+  std::fprintf(out, "  %-8s %-*s %-6s %10s  %s\n", "what", static_cast<int>(width), "name", "part",
+               "size", "checksum  interpreter");
+  const char* program_state = ImageState(image_matches, this_build);
+  std::string program_version = Version(image.data(), image.size());
+  bool program_shown = false;
+  for (const PartEntry& e : packed.entries) {
     if (e.kind == PartKind::kProgram) {
-      Row(out, "program", e.name, "image", image_size, crc == d.image_checksum,
-          VersionAt(file, image_at, image_size));
-      if (e.length == 0) continue;
+      Row(out, width, "program", e.name, "image", image.size(), program_state, program_version);
+      program_shown = true;
+    } else if (!program_shown) {
+      Row(out, width, "program", "(name not stored)", "image", image.size(), program_state,
+          program_version);
+      program_shown = true;
     }
-    uint32_t part_crc = 0;
-    bool ok = StreamChecksum(file, e.offset, e.length, &part_crc) && part_crc == e.checksum;
-    all_match = all_match && ok;
-    Row(out, KindName(e.kind), e.name, image ? "image" : "source", e.length, ok,
-        image ? VersionAt(file, e.offset, e.length) : "");
+    if (e.kind == PartKind::kProgram && e.length == 0) continue;
+    bool is_image = e.kind == PartKind::kModuleImage;
+    std::string data;
+    bool ok = ReadPart(closer.file, e, &data);
+    bool module_build = !is_image || MadeBy(ThisBuildHeader(), data.data(), data.size());
+    all_match = all_match && ok && module_build;
+    Row(out, width, KindName(e.kind), e.name, is_image ? "image" : "source", e.length,
+        ImageState(ok, module_build), is_image ? Version(data.data(), data.size()) : "");
   }
+  if (!program_shown)
+    Row(out, width, "program", "(name not stored)", "image", image.size(), program_state,
+        program_version);
   return all_match ? InfoResult::kMatches : InfoResult::kDamaged;
+}
+
+bool WriteSource(const std::string& path, const std::string& name, std::FILE* out,
+                 std::string* error) {
+  PackedFile packed;
+  ReadStatus status;
+  Closer closer{Open(path, &packed, &status, error, "--source")};
+  if (!closer.file) return false;
+  if (status == ReadStatus::kBadParts) {
+    *error = "'" + path + "' has a damaged part table";
+    return false;
+  }
+  bool named = name.empty();  // every file has a program, if not always an entry for it
+  for (const PartEntry& e : packed.entries) {
+    // NAME as stored, or as --info shows it (its unprintable bytes as \xHH).
+    bool wanted = name.empty() ? e.kind == PartKind::kProgram
+                               : e.name == name || Printable(e.name) == name;
+    if (!wanted) continue;
+    named = true;
+    if (e.kind == PartKind::kModuleImage || (e.kind == PartKind::kProgram && e.length == 0))
+      continue;
+    std::string data;
+    if (!ReadPart(closer.file, e, &data)) {
+      *error = "the stored source of " + Printable(e.name) + " in '" + path + "' is damaged";
+      return false;
+    }
+    std::fwrite(data.data(), 1, data.size(), out);
+    return true;
+  }
+  std::string what = name.empty() ? "its program" : Printable(name);
+  *error = named ? "'" + path + "' stores no source of " + what +
+                       " (pack with --with-source to keep it)"
+                 : "'" + path + "' stores no file named " + what + "; rxpack --info " + path +
+                       " lists what it stores";
+  return false;
 }

@@ -1,5 +1,5 @@
-// rxpack --info: what a packed file stores, each part's checksum checked
-// as it is read through, a piece at a time.
+// rxpack --info and --source: what a packed file stores, read through the
+// launcher's own reader, so that both give one verdict on a file.
 #ifndef TEMPUS_PACKER_INFO_H_
 #define TEMPUS_PACKER_INFO_H_
 
@@ -8,8 +8,18 @@
 
 enum class InfoResult { kMatches, kDamaged, kFailed };
 
-// Writes the report on |path| to |out|. kFailed: nothing could be
-// reported, and |error| says why.
+// Writes the report on |path| to |out|: kMatches when the launcher would
+// run it, kDamaged when it would refuse it (the report says why). kFailed:
+// nothing could be reported, and |error| says why.
 InfoResult ShowInfo(const std::string& path, std::FILE* out, std::string* error);
+
+// Writes the stored source of the part named |name| (the program's when
+// empty) to |out|; false with the reason in |error|.
+bool WriteSource(const std::string& path, const std::string& name, std::FILE* out,
+                 std::string* error);
+
+// |name| as it can go to a terminal: bytes that are not printable text
+// (controls, invalid UTF-8) and the backslash written as \xHH.
+std::string Printable(const std::string& name);
 
 #endif  // TEMPUS_PACKER_INFO_H_

@@ -1,15 +1,12 @@
-// For tests only: rxpack itself (its main is compiled in as RxpackMain), but
-// with the heap addresses in each image left as the tokenizer wrote them,
-// or set to a word of the caller's choosing, as TEMPUS_ADDRESS_WORDS says:
-// "keep", or 16 hex digits. Tests run what both pack to show that nothing
-// reads the words rxpack clears.
+// For tests only: rxpack itself, but with the heap addresses in each image
+// left as the tokenizer wrote them, or set to a word of the caller's
+// choosing, as TEMPUS_ADDRESS_WORDS says: "keep", or 16 hex digits. Tests
+// run what both pack to show that nothing reads the words rxpack clears.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "tokenize.h"
-
-int RxpackMain(int argc, char** argv);
+#include "rxpack.h"
 
 int main(int argc, char** argv) {
   const char* how = std::getenv("TEMPUS_ADDRESS_WORDS");
@@ -18,6 +15,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   bool keep = std::strcmp(how, "keep") == 0;
-  SetAddressWordsForTests(keep, keep ? 0 : std::strtoull(how, nullptr, 16));
-  return RxpackMain(argc, argv);
+  return RxpackMain(argc, argv, AddressWords{keep, keep ? 0 : std::strtoull(how, nullptr, 16)});
 }

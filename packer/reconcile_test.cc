@@ -59,8 +59,11 @@ TEST(ReconcileTest, TakesAddressesAndNulsAndRefusesTheRest) {
     std::string failure;
     bool ok = Reconcile(&first, second, nul, AddressWords(), &failure);
     EXPECT_EQ(ok, c.ok) << c.name << ": " << failure;
-    if (ok) EXPECT_EQ(first.image, c.result) << c.name;
-    if (!ok) EXPECT_NE(failure, "") << c.name;
+    if (ok) {
+      EXPECT_EQ(first.image, c.result) << c.name;
+    } else {
+      EXPECT_NE(failure, "") << c.name;
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 // rxpack: packs a REXX program into a copy of the launcher, so that it
 // runs as one self-contained executable.
+#include "rxpack.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,16 +12,18 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-
 #include <vector>
 
 #include "bundle.h"
+#include "command_line.h"
 #include "files.h"
 #include "image_writer.h"
 #include "info.h"
 #include "inputs.h"
+#include "output_policy.h"
 #include "parts.h"
 #include "signals.h"
+#include "static_stub.h"
 #include "stub_mark.h"
 #include "targets.h"
 #include "tokenize.h"
@@ -34,27 +38,34 @@
 namespace {
 
 const char kUsage[] =
-    "usage: rxpack PROGRAM [MODULE ...] -o OUTPUT [--target ARCH] [--launcher FILE]\n"
-    "              [--with-source | --without-source]\n"
+    "usage: rxpack PROGRAM [MODULE ...] [-o OUTPUT] [--force] [--target ARCH]\n"
+    "              [--launcher FILE] [--with-source | --without-source] [-v]\n"
     "       rxpack --info FILE\n"
+    "       rxpack --source FILE [NAME]\n"
     "       rxpack --list-targets\n"
     "       rxpack --help | --version\n"
     "\n"
-    "Packs the REXX program PROGRAM into OUTPUT, an executable that runs it\n"
-    "with no interpreter installed. The launcher stub is found beside rxpack\n"
-    "(in the build tree) or in ../libexec/tempus (when installed); --launcher\n"
-    "names another. Each MODULE is a REXX file that the program calls as an\n"
-    "external routine by its file name without extension. A file's source is\n"
-    "stored when it calls SOURCELINE; --with-source stores every file's\n"
-    "source (for traces and error messages), --without-source none.\n"
-    "--target packs for another architecture (amd64, arm64, armel, armhf,\n"
-    "i386, mips64el, mipsel, ppc64el, s390x); those whose interpreter reads\n"
-    "another image layout are tokenized by their own interpreter under qemu-user.\n"
-    "--list-targets shows those whose stub is installed. --info shows what\n"
-    "a packed file holds. PROGRAM - reads the program from standard input.\n";
+    "Packs the REXX program PROGRAM into OUTPUT (by default PROGRAM's name\n"
+    "without its extension, in the current directory), an executable that\n"
+    "runs it with no interpreter installed. An existing OUTPUT is replaced\n"
+    "only when it is empty or a file rxpack wrote, unless --force is given.\n"
+    "The launcher stub is found beside rxpack (in the build tree) or in\n"
+    "../libexec/tempus (when installed); --launcher names another. Each\n"
+    "MODULE is a REXX file that the program calls as an external routine by\n"
+    "its file name without extension. A file's source is stored when it\n"
+    "calls SOURCELINE; --with-source stores every file's source (for traces\n"
+    "and error messages), --without-source none. --target packs for another\n"
+    "architecture (amd64, arm64, armel, armhf, i386, mips64el, mipsel, ppc64el,\n"
+    "s390x; those whose interpreter reads another image layout than this\n"
+    "machine's are tokenized by their own, under qemu-user); --list-targets\n"
+    "shows those whose stub is installed. -v (--verbose) says what was packed, one line per\n"
+    "file. --info shows what a packed file holds; --source writes the stored\n"
+    "source of its program, or of the file NAME, to standard output.\n"
+    "PROGRAM - reads the program from standard input (then -o is needed).\n";
 
 // Every failure ends here: one line on standard error, then |status|.
 [[noreturn]] void Fail(int status, const std::string& message) {
+  std::fflush(stdout);
   std::fprintf(stderr, "rxpack: %s\n", message.c_str());
   std::exit(status);
 }
@@ -64,6 +75,16 @@ const char kUsage[] =
 }
 
 std::string SystemError() { return std::strerror(errno); }
+
+// What rxpack wrote on standard output must have arrived, as for any tool
+// (a full disk, a closed pipe with SIGPIPE ignored).
+int CheckedOutput(int status) {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    Fail(1, "error writing standard output: " +
+                (errno ? SystemError() : std::string("write failed")));
+  return status;
+}
 
 bool IsFile(const std::string& path) {
   struct stat st;
@@ -80,9 +101,9 @@ std::string InstalledTargets() {
 }
 
 // The target named |name|, refused before anything is read or written
-// when rxpack cannot pack for it.
-const targets::Target& ChooseTarget(const std::string& name) {
-  if (name.empty()) return targets::Host();
+// when rxpack cannot pack for it. Not given: the host.
+const targets::Target& ChooseTarget(bool given, const std::string& name) {
+  if (!given) return targets::Host();
   if (const targets::Target* target = targets::Find(name)) return *target;
   UsageError("unknown target '" + name + "'; " + InstalledTargets());
 }
@@ -103,10 +124,14 @@ std::string SearchPath() {
   return path ? path : "/usr/bin:/bin";
 }
 
+// With no stub at all (a copy of rxpack alone), says so instead of
+// listing nothing: the missing stub's message sends the user here.
 int ListTargets() {
+  bool any = false;
   for (const targets::Target& target : targets::All()) {
     std::string stub = StubPath(target);
     if (!IsFile(stub)) continue;
+    any = true;
     std::printf("%-8s %s", target.name, stub.c_str());
     if (!targets::SharesHostLayout(target))
       std::printf("  (tokenized under qemu-%s%s)", target.processor,
@@ -114,6 +139,10 @@ int ListTargets() {
                       ? ", which is not installed" : "");
     std::printf("\n");
   }
+  if (!any)
+    Fail(1, std::string("no stub is installed for any target (the ") + targets::Host().name +
+                " one would be '" + StubPath(targets::Host()) +
+                "'); name one with --launcher FILE");
   return 0;
 }
 
@@ -137,22 +166,49 @@ std::string InterpreterVersion() {
   return Tokenize("nop\n", "rxpack", &image) == 0 ? ImageVersion(image) : "";
 }
 
-int Pack(const std::string& program, const std::vector<std::string>& modules,
-         SourcePolicy policy, const std::string& output, const targets::Target& target,
-         const std::string& launcher) {
+void Report(const Bundle& bundle, const CommandLine& line, const targets::Target& target,
+            size_t packed_size) {
+  for (size_t i = 0; i < bundle.files.size(); ++i) {
+    const Packed& file = bundle.files[i];
+    std::string sizes = std::to_string(file.source_size) + " bytes of source, a " +
+                        std::to_string(file.image_size) + "-byte image; stored: image" +
+                        (file.source_stored ? " and source" : " only");
+    std::string what = i == 0 ? "program " + InputName(file.path)
+                              : "module " + InputName(file.path) + " (" + CallName(file.path) + ")";
+    std::string into = "'" + line.output + "'";
+    if (i == 0) into += " (" + std::to_string(packed_size) + " bytes)";
+    std::fprintf(stderr, "rxpack: packed %s for %s into %s: %s\n", what.c_str(), target.name,
+                 into.c_str(), sizes.c_str());
+  }
+}
+
+int Pack(const CommandLine& line, const targets::Target& target, const AddressWords& words) {
+  const std::string& output = line.output;
   std::string stub, packed, error;
   Bundle bundle;
-  if (!CheckOutput(output, &error)) Fail(1, "cannot write '" + output + "': " + error);
-  for (size_t i = 0; i <= modules.size(); ++i) {
-    const std::string& input = i == 0 ? program : modules[i - 1];
+  // An output the user did not name (a directory of the program's name,
+  // say) is refused with the way round it.
+  auto refuse_output = [&](const std::string& why) {
+    Fail(1, "cannot write '" + output + "': " + why +
+                (line.output_given ? "" : " (the default output: name another with -o OUTPUT)"));
+  };
+  if (!CheckOutput(output, &error)) refuse_output(error);
+  for (size_t i = 0; i <= line.modules.size(); ++i) {
+    const std::string& input = i == 0 ? line.program : line.modules[i - 1];
     if (ReplacesInput(input, output))
-      Fail(1, "cannot write '" + output + "': it is " +
-                  (i == 0 ? "the program" : "the module") + " '" + input +
-                  "', which it would replace");
+      refuse_output(std::string("it is ") + (i == 0 ? "the program" : "the module") + " '" +
+                    input + "', which it would replace");
   }
-  if (!MakeBundle(program, modules, policy, &bundle, &error)) Fail(1, error);
+  if (!line.force && !MayReplace(output, &error)) refuse_output(error);
+  std::string launcher = line.launcher.empty() ? DefaultLauncher(target) : line.launcher;
+  if (!MakeBundle(line.program, line.modules, line.policy, &bundle, &error, words))
+    Fail(1, error);
   if (!ReadInput(launcher, &stub, &error))
-    Fail(1, "cannot read launcher '" + launcher + "': " + error);
+    Fail(1, "cannot read launcher '" + launcher + "': " + error +
+                (line.launcher.empty()
+                     ? " (name a stub with --launcher FILE; rxpack --list-targets shows the "
+                       "installed ones)"
+                     : ""));
   // By name, not only by ELF machine, which armel and armhf share.
   std::string built_for = stub::MachineName(stub);
   if (!built_for.empty() && built_for != target.name)
@@ -166,9 +222,12 @@ int Pack(const std::string& program, const std::vector<std::string>& modules,
       error += " (pack with --target " + machine + ")";
     Fail(1, "cannot use launcher '" + launcher + "': " + error);
   }
+  if (std::string why = NotStaticReason(stub); TEMPUS_STATIC_STUBS && !why.empty())
+    Fail(1, "cannot use launcher '" + launcher + "': " + why);
   if (!WriteExecutable(output, packed))
     Fail(1, "cannot write '" + output + "': " + SystemError());
-  if (!bundle.note.empty()) std::fprintf(stderr, "rxpack: %s\n", bundle.note.c_str());
+  for (const std::string& note : bundle.notes) std::fprintf(stderr, "rxpack: %s\n", note.c_str());
+  if (line.verbose) Report(bundle, line, target, packed.size());
   return 0;
 }
 
@@ -179,75 +238,43 @@ int Info(const std::string& path) {
   return result == InfoResult::kMatches ? 0 : 1;
 }
 
-}  // namespace
-
-int Run(int argc, char** argv) {
-  std::string program, output, launcher, info, target;
-  std::vector<std::string> modules;
-  bool info_given = false, list_targets = false;
-  SourcePolicy policy = SourcePolicy::kWhenNeeded;
-  std::string source_option;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) UsageError(arg + " needs a value");
-      return argv[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (arg == "--version") {
-      std::printf("rxpack %s (%s)\n", TEMPUS_VERSION, InterpreterVersion().c_str());
-      return 0;
-    } else if (arg == "-o" || arg == "--output") {
-      output = value();
-    } else if (arg == "--launcher") {
-      launcher = value();
-    } else if (arg == "--target") {
-      if (i + 1 >= argc) UsageError("--target needs a value; " + InstalledTargets());
-      target = value();
-    } else if (arg == "--list-targets") {
-      list_targets = true;
-    } else if (arg == "--info") {
-      info = value();
-      info_given = true;
-    } else if (arg == "--with-source" || arg == "--without-source") {
-      if (!source_option.empty() && source_option != arg)
-        UsageError(source_option + " and " + arg + " exclude each other");
-      source_option = arg;
-      policy = arg == "--with-source" ? SourcePolicy::kAlways : SourcePolicy::kNever;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      UsageError("unknown option " + arg);
-    } else if (program.empty()) {
-      program = arg;
-    } else {
-      modules.push_back(arg);
-    }
-  }
-  if (list_targets) {
-    if (!program.empty() || !output.empty() || !launcher.empty() || info_given ||
-        !target.empty() || !source_option.empty())
-      UsageError("--list-targets takes no other arguments");
-    return ListTargets();
-  }
-  if (info_given) {
-    if (!program.empty() || !output.empty() || !launcher.empty() || !source_option.empty() ||
-        !target.empty())
-      UsageError("--info takes no other arguments");
-    return Info(info);
-  }
-  const targets::Target& chosen = ChooseTarget(target);
-  if (program.empty()) UsageError("no program given");
-  if (output.empty()) UsageError("no output given (-o OUTPUT)");
-  ChooseTokenizer(chosen);
-  return Pack(program, modules, policy, output, chosen,
-              launcher.empty() ? DefaultLauncher(chosen) : launcher);
+int Source(const std::string& path, const std::string& name) {
+  std::string error;
+  if (!WriteSource(path, name, stdout, &error)) Fail(1, error);
+  return 0;
 }
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv, const AddressWords& words) {
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(argc, argv, InstalledTargets, &line, &error)) UsageError(error);
+  switch (line.mode) {
+    case CommandLine::kHelp:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case CommandLine::kVersion:
+      std::printf("rxpack %s (%s)\n", TEMPUS_VERSION, InterpreterVersion().c_str());
+      return 0;
+    case CommandLine::kListTargets:
+      return ListTargets();
+    case CommandLine::kInfo:
+      return Info(line.file);
+    case CommandLine::kSource:
+      return Source(line.file, line.name);
+    case CommandLine::kPack:
+      break;
+  }
+  const targets::Target& target = ChooseTarget(line.target_given, line.target);
+  ChooseTokenizer(target);
+  return Pack(line, target, words);
+}
+
+}  // namespace
+
+int RxpackMain(int argc, char** argv, const AddressWords& words) {
   StopCleanlyOnSignals();
   try {
-    return Run(argc, argv);
+    return CheckedOutput(Run(argc, argv, words));
   } catch (const std::bad_alloc&) {
     Fail(1, "out of memory");
   } catch (const std::length_error&) {

@@ -23,11 +23,19 @@ sigset_t StopSet() {
   return set;
 }
 
+// Ends rxpack by the signal itself, so that its parent sees a process
+// killed by it: a shell then stops its loop, as it does for any command.
 void OnStop(int signal_number) {
   for (pid_t pid : children)
     if (pid > 0) kill(pid, SIGKILL);
   if (temporary_path) unlink(temporary_path);
-  _exit(128 + signal_number);
+  signal(signal_number, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal_number);
+  _exit(128 + signal_number);  // not reached
 }
 
 void SetTemporary(const char* path) {

@@ -1,7 +1,8 @@
 // rxpack's answer to SIGINT, SIGTERM and SIGHUP, at any point: it kills the
 // tokenizer processes it started, removes the temporary file it is writing,
-// and exits at once with 128 + the signal's number. The old output, if any,
-// is never touched, since it is replaced by a rename only.
+// and ends at once by the same signal, so that a shell loop stops too. The
+// old output, if any, is never touched, since it is replaced by a rename
+// only.
 #ifndef TEMPUS_PACKER_SIGNALS_H_
 #define TEMPUS_PACKER_SIGNALS_H_
 

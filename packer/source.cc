@@ -39,6 +39,34 @@ size_t SkipComment(const std::string& source, size_t at, bool* closed) {
   }
 }
 
+namespace {
+
+// Whether a name that ends just before |at| is a function's: a "(" follows
+// at once, or after comments alone.
+bool StartsCall(const std::string& source, size_t at) {
+  for (size_t past; at < source.size(); at = past)
+    if ((past = SkipComment(source, at)) == at) break;
+  return at < source.size() && source[at] == '(';
+}
+
+// Whether only blanks and comments follow |at| up to the line's end, which
+// a comma before them makes a continuation; |*next| is then past that end.
+bool ContinuesLine(const std::string& source, size_t at, size_t* next) {
+  while (at < source.size() && source[at] != '\n') {
+    if (size_t past = SkipComment(source, at); past != at) {
+      at = past;
+    } else if (source[at] == ' ' || source[at] == '\t' || source[at] == '\r') {
+      ++at;
+    } else {
+      return false;
+    }
+  }
+  *next = at + 1;
+  return true;
+}
+
+}  // namespace
+
 bool CallsSourceline(const std::string& source) {
   std::string previous;         // the symbol before the current one
   bool interprets = false;      // an INTERPRET may run what a string holds
@@ -65,7 +93,9 @@ bool CallsSourceline(const std::string& source) {
         break;
       }
       ++i;
-      if (text == "SOURCELINE" && i < n && source[i] == '(') return true;
+      if (text == "SOURCELINE" &&
+          (StartsCall(source, i) || strcasecmp(previous.c_str(), "CALL") == 0))
+        return true;
       strings.push_back(std::move(text));
       previous.clear();
       continue;
@@ -75,13 +105,14 @@ bool CallsSourceline(const std::string& source) {
       while (i < n && SymbolChar(source[i])) ++i;
       std::string word = source.substr(start, i - start);
       if (strcasecmp(word.c_str(), "SOURCELINE") == 0 &&
-          ((i < n && source[i] == '(') || strcasecmp(previous.c_str(), "CALL") == 0))
+          (StartsCall(source, i) || strcasecmp(previous.c_str(), "CALL") == 0))
         return true;
       if (strcasecmp(word.c_str(), "INTERPRET") == 0) interprets = true;
       previous = word;
       continue;
     }
-    if (!std::isspace(static_cast<unsigned char>(c))) previous.clear();
+    if (c == ',' && ContinuesLine(source, i + 1, &i)) continue;  // the clause goes on
+    if (c == '\n' || !std::isspace(static_cast<unsigned char>(c))) previous.clear();
     ++i;
   }
   if (interprets)

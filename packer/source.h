@@ -4,11 +4,13 @@
 
 #include <string>
 
-// True when |source| calls the SOURCELINE built-in (as a function, also
-// named by the string 'SOURCELINE', or with CALL), outside comments and
-// strings, or inside a string of a program that uses INTERPRET: such a
-// program needs its source stored beside its image. Comments are /* */,
-// nested, and -- to the end of the line, as the interpreter reads them.
+// True when |source| calls the SOURCELINE built-in, outside comments and
+// strings, or inside a string of a program that uses INTERPRET: as a
+// function (comments may stand between the name and its "("), also named
+// by the string 'SOURCELINE', or with CALL (also continued onto the next
+// line). The packer reads calls in the interpreter's image; this reading
+// of the text is for what an INTERPRET runs. Comments are /* */, nested,
+// and -- to the end of the line, as the interpreter reads them.
 bool CallsSourceline(const std::string& source);
 
 // When a comment starts at |at|, the index just past it (a -- comment ends

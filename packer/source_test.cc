@@ -27,6 +27,13 @@ TEST(SourceTest, FindsCallsOfSourceline) {
       {"say \"SOURCELINE\"()\n", true},
       {"say 'sourceline'(1)\n", false},
       {"say 'SOURCELINE' (1)\n", false},
+      // Comments between the name and "(", a string after CALL, a CALL continued.
+      {"say sourceline/* line */(1)\n", true},
+      {"say sourceline/**/ (1)\n", false},
+      {"call 'SOURCELINE' 1\n", true},
+      {"call , /* on */\n  sourceline 1\n", true},
+      {"call foo,\n  sourceline\n", false},
+      {"x = 'call'\nsourceline = 1\n", false},
       // INTERPRET may run a call that only a string holds.
       {"interpret 'say sourceline(2)'\n", true},
       {"Interpret 'say' \"SourceLine(\" i ')'\n", true},

@@ -14,9 +14,6 @@ namespace {
 // differs between the runs by 1 in a byte.
 const uint64_t kHeapDelta = 0x303030;
 
-// What a cleared word becomes (tests only change it).
-AddressWords address_words;
-
 // The tokenizer of another machine, if one is used, and its words.
 std::vector<std::string> target_command;
 WordShape target_words;
@@ -30,13 +27,8 @@ void UseTargetTokenizer(const std::vector<std::string>& command, int word_size,
   target_words.big_endian = big_endian;
 }
 
-void SetAddressWordsForTests(bool keep, uint64_t fill) {
-  address_words.keep = keep;
-  address_words.fill = fill;
-}
-
 int Tokenize(const std::string& source, const std::string& program_name, std::string* image,
-             std::string* failure) {
+             std::string* failure, const AddressWords& words) {
   std::string ignored;
   if (!failure) failure = &ignored;
   failure->clear();
@@ -53,7 +45,7 @@ int Tokenize(const std::string& source, const std::string& program_name, std::st
   for (TokenizerRun& run : runs)
     if (HasNoClauses(run.source)) AddEmptyClause(&run.source);
   runs[1].heap_offset = kHeapDelta;
-  RunTokenizers(program_name, runs, 2, target_command);
+  RunTokenizers(program_name, runs, 2, poll, target_command);
 
   for (const TokenizerRun& run : runs) {
     if (!run.failure.empty()) {
@@ -73,7 +65,7 @@ int Tokenize(const std::string& source, const std::string& program_name, std::st
     return kTokenizeFailed;
   }
   if (runs[0].status != 0) return runs[0].status;
-  if (!Reconcile(&runs[0], runs[1], nul, address_words, failure, target_words))
+  if (!Reconcile(&runs[0], runs[1], nul, words, failure, target_words))
     return kTokenizeFailed;
   image->swap(runs[0].image);
   return 0;

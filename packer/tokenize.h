@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "reconcile.h"  // AddressWords
+
 // What Tokenize returns when it failed for a reason of its own, not the
 // interpreter's.
 const int kTokenizeFailed = 1 << 20;
@@ -20,20 +22,17 @@ const int kTokenizeFailed = 1 << 20;
 // and the result is its (non-zero) error code. When the two runs disagree
 // in a way that is not a stored address, or the tokenizer cannot be run,
 // the result is kTokenizeFailed and |failure| (if given) says why.
-// Otherwise 0, with the image in |image|.
+// Otherwise 0, with the image in |image|. |words| says what the stored
+// addresses become: cleared, unless a test that shows they are never read
+// keeps them or fills them with a value of its own.
 int Tokenize(const std::string& source, const std::string& program_name, std::string* image,
-             std::string* failure = nullptr);
+             std::string* failure = nullptr, const AddressWords& words = AddressWords());
 
 // From now on, tokenize with another machine's tokenizer: |command| runs
 // it (its emulator, the tokenizer and their options; child_tokenize.h),
 // and its image's words have |word_size| bytes in that byte order.
 void UseTargetTokenizer(const std::vector<std::string>& command, int word_size,
                         bool big_endian);
-
-// For tests that show that the cleared words are never read: from now on,
-// leave the addresses as the first run wrote them (|keep|), or set them to
-// |fill|.
-void SetAddressWordsForTests(bool keep, uint64_t fill);
 
 // The interpreter's version text as an image records it, or "".
 std::string ImageVersion(const std::string& image);

@@ -19,9 +19,7 @@ TEST(TokenizeTest, ClearsTheAddressOfATemplateList) {
   ASSERT_EQ(Tokenize(program, "list.rex", &cleared), 0);
   ASSERT_EQ(Tokenize(program, "list.rex", &again), 0);
   EXPECT_EQ(cleared, again);
-  SetAddressWordsForTests(true, 0);
-  ASSERT_EQ(Tokenize(program, "list.rex", &kept), 0);
-  SetAddressWordsForTests(false, 0);
+  ASSERT_EQ(Tokenize(program, "list.rex", &kept, nullptr, AddressWords{true, 0}), 0);
   ASSERT_EQ(kept.size(), cleared.size());
   int words = 0;
   for (size_t at = 0; at + 8 <= kept.size(); at += 8)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "numbers.h"
+#include "text.h"
 
 namespace rexxutil {
 
@@ -55,6 +56,8 @@ APIRET SetResult(PRXSTRING result, const std::string& value) {
   result->strlength = value.size();
   return kValidCall;
 }
+
+APIRET Answer(PRXSTRING result, long code) { return SetResult(result, std::to_string(code)); }
 
 namespace {
 
@@ -121,8 +124,7 @@ std::vector<std::pair<std::string, std::string>> AllVariables() {
 }
 
 std::string StemName(const std::string& argument) {
-  std::string name;
-  for (char c : argument) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string name = Upper(argument);
   if (name.empty() || name.back() != '.') name += '.';
   return name;
 }

@@ -40,6 +40,10 @@ char OptionArg(ULONG argc, const RXSTRING* argv, ULONG i, char fallback);
 // it fits and in storage from RexxAllocateMemory otherwise.
 APIRET SetResult(PRXSTRING result, const std::string& value);
 
+// Puts the number |code| into the result: the answer of every function
+// that answers with an error number (0 for done).
+APIRET Answer(PRXSTRING result, long code);
+
 // The caller's variables, by their symbolic names ("LIST.3", "X").
 bool SetVariable(const std::string& name, const std::string& value);
 bool GetVariable(const std::string& name, std::string* value);  // false when unset

@@ -1,6 +1,7 @@
 #include "file_tree.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <unistd.h>
 
@@ -51,10 +52,10 @@ Request ReadOptions(const std::string& options, const std::string& mask) {
 
 // The attributes as regutil reads them on Linux: archive and directory both
 // mean a directory, nothing is hidden, read-only is "not writable by this
-// process", and everything is a system file.
-bool MatchesMask(const Request& request, const struct stat& status, const std::string& path) {
-  bool directory = S_ISDIR(status.st_mode);
-  bool attributes[5] = {directory, directory, false, access(path.c_str(), W_OK) != 0, true};
+// process", and everything is a system file. |name| is in |directory|.
+bool MatchesMask(const Request& request, bool is_directory, int directory, const char* name) {
+  bool read_only = request.mask[3] && faccessat(directory, name, W_OK, 0) != 0;
+  bool attributes[5] = {is_directory, is_directory, false, read_only, true};
   for (int i = 0; i < 5; ++i) {
     if (request.mask[i] == '+' && !attributes[i]) return false;
     if (request.mask[i] == '-' && attributes[i]) return false;
@@ -62,30 +63,76 @@ bool MatchesMask(const Request& request, const struct stat& status, const std::s
   return true;
 }
 
-// Lists |directory| (an absolute path, no trailing slash unless it is "/"),
-// the subdirectories' entries right after each subdirectory when asked to.
-void Walk(const std::string& directory, const std::string& pattern, const Request& request,
-          std::vector<std::string>* lines) {
-  DIR* stream = opendir(directory.c_str());
-  if (!stream) return;
-  std::vector<std::string> names;
+struct Entry {
+  std::string name;
+  unsigned char type;  // from the directory entry: DT_DIR, DT_UNKNOWN, ...
+};
+
+// Past this depth a directory lets go of its parent while it is walked and
+// opens it again through "..", so that a deep tree needs no more open
+// files than this.
+constexpr int kHeldDepth = 64;
+
+bool SameFile(int fd, const struct stat& status) {
+  struct stat now;
+  return fstat(fd, &now) == 0 && now.st_dev == status.st_dev && now.st_ino == status.st_ino;
+}
+
+// Lists the directory open as |fd| (whose absolute path is |path|, no
+// trailing slash unless it is "/"), the subdirectories' entries right
+// after each subdirectory when asked to. Names are taken relative to |fd|,
+// so that no path is too long for the system. Returns the directory's fd
+// open again (it may have been let go), or -1; false in *|ok| when the
+// walk could not go on (the tree moved under it).
+int Walk(int fd, const std::string& path, const std::string& pattern, const Request& request,
+         int depth, std::vector<std::string>* lines, bool* ok) {
+  int reading = dup(fd);
+  DIR* stream = reading < 0 ? nullptr : fdopendir(reading);
+  if (!stream) {
+    if (reading >= 0) close(reading);
+    return fd;
+  }
+  std::vector<Entry> entries;
   while (struct dirent* entry = readdir(stream)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    const char* name = entry->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    entries.push_back({name, entry->d_type});
   }
   closedir(stream);
-  for (const std::string& name : names) {
-    std::string path = directory == "/" ? "/" + name : directory + "/" + name;
-    struct stat status;
-    if (lstat(path.c_str(), &status) != 0) continue;
-    bool is_directory = S_ISDIR(status.st_mode);
+  bool need_status = !request.names_only;
+  for (const Entry& entry : entries) {
+    const char* name = entry.name.c_str();
+    struct stat status = {};
+    bool known = entry.type != DT_UNKNOWN && !need_status;
+    if (!known && fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    bool is_directory = known ? entry.type == DT_DIR : S_ISDIR(status.st_mode);
     // A directory that the attribute mask refuses is not entered either.
-    if (!MatchesMask(request, status, path)) continue;
-    if (fnmatch(pattern.c_str(), name.c_str(), 0) == 0 &&
+    if (!MatchesMask(request, is_directory, fd, name)) continue;
+    std::string child = path == "/" ? "/" + entry.name : path + "/" + entry.name;
+    if (fnmatch(pattern.c_str(), name, 0) == 0 &&
         (is_directory ? request.directories : request.files))
-      lines->push_back(TreeLine(status, path, request.form, request.names_only));
-    if (request.recurse && is_directory) Walk(path, pattern, request, lines);
+      lines->push_back(TreeLine(status, child, request.form, request.names_only));
+    if (!request.recurse || !is_directory) continue;
+    int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0) continue;
+    struct stat self;
+    bool let_go = depth >= kHeldDepth && fstat(fd, &self) == 0;
+    if (let_go) close(fd);
+    sub = Walk(sub, child, pattern, request, depth + 1, lines, ok);
+    if (let_go) {
+      fd = sub < 0 ? -1 : openat(sub, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd >= 0 && !SameFile(fd, self)) {
+        close(fd);
+        fd = -1;
+      }
+    }
+    if (sub >= 0) close(sub);
+    if (fd < 0 || !*ok) {
+      *ok = false;
+      break;
+    }
   }
+  return fd;
 }
 
 }  // namespace
@@ -133,14 +180,19 @@ APIRET SysFileTree(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (pattern.empty()) pattern = "*";
   char resolved[PATH_MAX];
   std::vector<std::string> lines;
-  const char* code = "0";
-  if (realpath(directory.c_str(), resolved))
-    Walk(resolved, pattern, request, &lines);
-  else
-    code = "2";
+  int code = 0;
+  if (realpath(directory.c_str(), resolved)) {
+    int fd = open(resolved, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool ok = true;
+    if (fd >= 0) fd = Walk(fd, resolved, pattern, request, 0, &lines, &ok);
+    if (fd >= 0) close(fd);
+    if (!ok) code = 1;  // the tree moved while it was walked
+  } else {
+    code = 2;
+  }
   DropVariable(stem);
   if (!SetStem(stem, lines)) return kIncorrectCall;
-  return SetResult(result, code);
+  return Answer(result, code);
 }
 
 }  // namespace rexxutil

@@ -10,32 +10,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <random>
 
 #include "call.h"
 #include "family.h"
+#include "file_search.h"
 #include "file_tree.h"
 
 namespace rexxutil {
 namespace {
 
 // The OS/2 number regutil answers for a failed system call.
-std::string SystemError(int error) {
+int SystemError(int error) {
   switch (error) {
-    case ENOENT: return "2";         // file not found
-    case ENOTDIR: return "3";        // path not found
-    case EEXIST: return "5";         // access denied
-    case EBUSY: return "16";         // the current directory
-    case EINVAL: return "87";        // invalid parameter
-    case ENAMETOOLONG: return "206"; // file name too long
-    default: return "1";
+    case ENOENT: return 2;         // file not found
+    case ENOTDIR: return 3;        // path not found
+    case EPERM:                    // not allowed, as for another user's file
+    case EEXIST: return 5;         // access denied
+    case EBUSY: return 16;         // the current directory
+    case EINVAL: return 87;        // invalid parameter
+    case ENAMETOOLONG: return 206; // file name too long
+    default: return 1;
   }
 }
 
-APIRET Answer(PRXSTRING result, bool ok) {
-  return SetResult(result, ok ? "0" : SystemError(errno));
-}
+// 0, or the number for the system call's error.
+APIRET Done(PRXSTRING result, bool ok) { return Answer(result, ok ? 0 : SystemError(errno)); }
 
 bool OneName(ULONG argc, PRXSTRING argv) {
   return argc == 1 && HasArg(argc, argv, 0) && NameArg(argc, argv, 0);
@@ -43,53 +43,17 @@ bool OneName(ULONG argc, PRXSTRING argv) {
 
 APIRET SysFileDelete(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (!OneName(argc, argv)) return kIncorrectCall;
-  return Answer(result, std::remove(Arg(argc, argv, 0).c_str()) == 0);
+  return Done(result, std::remove(Arg(argc, argv, 0).c_str()) == 0);
 }
 
 APIRET SysMkDir(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (!OneName(argc, argv)) return kIncorrectCall;
-  return Answer(result, mkdir(Arg(argc, argv, 0).c_str(), 0777) == 0);
+  return Done(result, mkdir(Arg(argc, argv, 0).c_str(), 0777) == 0);
 }
 
 APIRET SysRmDir(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (!OneName(argc, argv)) return kIncorrectCall;
-  return Answer(result, rmdir(Arg(argc, argv, 0).c_str()) == 0);
-}
-
-// SysFileSearch(target, file, stem [, options]): the lines of |file| that
-// hold |target|, C matching case, N with "number:" in front.
-APIRET SysFileSearch(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
-  if (argc < 3 || argc > 4 || !HasArg(argc, argv, 1) || !HasArg(argc, argv, 2) ||
-      !NameArg(argc, argv, 1))
-    return kIncorrectCall;
-  std::string target = Arg(argc, argv, 0);
-  std::string file = Arg(argc, argv, 1);
-  std::string options = Arg(argc, argv, 3);
-  bool match_case = false, numbers = false;
-  for (char c : options) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (c == 'C') match_case = true;
-    if (c == 'N') numbers = true;
-  }
-  struct stat status;
-  std::ifstream in(file, std::ios::binary);
-  if (file.empty() || stat(file.c_str(), &status) != 0 || S_ISDIR(status.st_mode) || !in)
-    return SetResult(result, "3");
-  auto fold = [match_case](std::string text) {
-    if (!match_case)
-      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-  };
-  std::string wanted = fold(target);
-  std::vector<std::string> found;
-  std::string line;
-  for (long number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (fold(line).find(wanted) == std::string::npos) continue;
-    found.push_back(numbers ? std::to_string(number) + ":" + line : line);
-  }
-  if (!SetStem(StemName(Arg(argc, argv, 2)), found)) return kIncorrectCall;
-  return SetResult(result, "0");
+  return Done(result, rmdir(Arg(argc, argv, 0).c_str()) == 0);
 }
 
 // SysTempFileName(template [, filter]): the template with each filter
@@ -130,7 +94,7 @@ APIRET SysGetFileDateTime(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING resu
   if (which != 'M' && which != 'A' && which != 'C') return kIncorrectCall;
   struct stat status;
   if (stat(Arg(argc, argv, 0).c_str(), &status) != 0)
-    return SetResult(result, SystemError(errno));
+    return Answer(result, SystemError(errno));
   time_t when = which == 'M' ? status.st_mtime : which == 'A' ? status.st_atime : status.st_ctime;
   return SetResult(result, LocalTime(when));
 }
@@ -180,12 +144,12 @@ APIRET SysSetFileDateTime(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING resu
     when.tm_sec = hms[2];
   }
   struct stat status;
-  if (stat(file.c_str(), &status) != 0) return SetResult(result, SystemError(errno));
+  if (stat(file.c_str(), &status) != 0) return Answer(result, SystemError(errno));
   when.tm_isdst = -1;
   struct utimbuf times;
   times.actime = status.st_atime;
   times.modtime = has_date || has_time ? mktime(&when) : now;
-  return Answer(result, utime(file.c_str(), &times) == 0);
+  return Done(result, utime(file.c_str(), &times) == 0);
 }
 
 bool Exists(const std::string& path) {

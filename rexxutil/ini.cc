@@ -1,20 +1,14 @@
-// SysIni: reads and writes INI files. Each call reads the file afresh, and
-// each change is in the file when the call returns: written beside it,
-// then renamed over it, so that a failed write loses nothing.
-#include <fcntl.h>
-#include <limits.h>
-#include <stdlib.h>
+// SysIni: reads and writes INI files. Each call sees the file as it is
+// now, and each change is in the file when the call returns (ini_store.h
+// tells how it is written).
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "call.h"
 #include "family.h"
-#include "ini_text.h"
+#include "ini_store.h"
 #include "text.h"
 
 namespace rexxutil {
@@ -25,42 +19,6 @@ const char kError[] = "ERROR:";
 const char kDefaultFile[] = "win.ini";
 
 bool Is(const std::string& text, const char* word) { return strcasecmp(text.c_str(), word) == 0; }
-
-bool WriteAll(int fd, const std::string& text) {
-  const char* next = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = write(fd, next, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    next += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool Store(const std::string& path, const std::string& text) {
-  // Through a link, the file it names is the one to replace.
-  char resolved[PATH_MAX];
-  std::string target = realpath(path.c_str(), resolved) ? resolved : path;
-  std::string temporary = target + ".XXXXXX";
-  int fd = mkstemp(&temporary[0]);
-  if (fd < 0) return false;
-  struct stat old;
-  mode_t mode = 0666;
-  if (stat(target.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode &= ~mask;
-  }
-  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok && rename(temporary.c_str(), target.c_str()) == 0) return true;
-  unlink(temporary.c_str());
-  return false;
-}
 
 // A name or value that the file's lines can hold.
 bool Storable(const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; }
@@ -89,40 +47,40 @@ APIRET APIENTRY SysIni(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result)
   bool has_key = HasArg(argc, argv, 2), has_value = HasArg(argc, argv, 3);
   if (path.find('\0') != std::string::npos) return SetResult(result, kError);
 
-  std::string text;
-  bool exists = ReadWholeFile(path, &text);
-  IniText ini(exists ? text : "");
+  bool change = !Is(app, "ALL:") && has_key && !Is(key, "ALL:") &&
+                (has_value || Is(key, "DELETE:"));
+  if (change) {
+    if (!Is(key, "DELETE:") && !Is(value, "DELETE:") &&
+        (!Storable(app) || app.find(']') != std::string::npos || !Storable(key) ||
+         key.empty() || key.find('=') != std::string::npos || key[0] == ';' || key[0] == '[' ||
+         !Storable(value)))
+      return SetResult(result, kError);
+    bool ok = ChangeIni(path, [&](IniText* ini) {
+      if (Is(key, "DELETE:"))
+        ini->DeleteSection(app);
+      else if (Is(value, "DELETE:"))
+        ini->DeleteKey(app, key);
+      else
+        ini->Set(app, key, value);
+    });
+    return SetResult(result, ok ? "" : kError);
+  }
 
+  const IniText* ini = ReadIni(path);
   if (Is(app, "ALL:")) {  // the sections into a stem
     if (!has_key || has_value) return SetResult(result, kError);
-    if (!exists) return NothingInto(result, key);
-    return ListInto(result, key, ini.Sections());
+    if (!ini) return NothingInto(result, key);
+    return ListInto(result, key, ini->Sections());
   }
   if (!has_key) return SetResult(result, "");
   if (Is(key, "ALL:")) {  // the section's keys into a stem
     std::vector<std::string> keys;
     if (!has_value) return SetResult(result, kError);
-    if (!ini.Keys(app, &keys)) return NothingInto(result, value);
+    if (!ini || !ini->Keys(app, &keys)) return NothingInto(result, value);
     return ListInto(result, value, keys);
   }
-  if (!has_value && !Is(key, "DELETE:")) {  // a query
-    std::string found;
-    return SetResult(result, ini.Get(app, key, &found) ? found : kError);
-  }
-
-  if (Is(key, "DELETE:")) {
-    ini.DeleteSection(app);
-  } else if (Is(value, "DELETE:")) {
-    ini.DeleteKey(app, key);
-  } else {
-    if (!Storable(app) || app.find(']') != std::string::npos || !Storable(key) ||
-        key.empty() || key.find('=') != std::string::npos || key[0] == ';' || key[0] == '[' ||
-        !Storable(value))
-      return SetResult(result, kError);
-    ini.Set(app, key, value);
-  }
-  if (!exists && ini.text().empty()) return SetResult(result, "");
-  return SetResult(result, Store(path, ini.text()) ? "" : kError);
+  std::string found;  // a query
+  return SetResult(result, ini && ini->Get(app, key, &found) ? found : kError);
 }
 
 }  // namespace

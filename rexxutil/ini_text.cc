@@ -1,36 +1,30 @@
 #include "ini_text.h"
 
-#include <strings.h>
+#include <utility>
 
 #include "text.h"
 
 namespace rexxutil {
 
+IniText::Line::Line(std::string line) : text(std::move(line)) {
+  std::string trimmed = Trim(text);
+  size_t equals = trimmed.find('=');
+  if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
+    kind = kHeader;
+    name = Trim(trimmed.substr(1, trimmed.size() - 2));
+  } else if (!trimmed.empty() && trimmed[0] != ';' && equals != std::string::npos && equals != 0) {
+    name = Trim(trimmed.substr(0, equals));
+    if (!name.empty()) kind = kEntry;
+  }
+  if (kind != kOther) folded = Upper(name);
+}
+
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
+// The value of a "key=value" line, without the blanks around it.
+std::string ValueOf(const std::string& line) { return Trim(line.substr(line.find('=') + 1)); }
 
-// The name in a "[name]" line, or false for any other line.
-bool Header(const std::string& line, std::string* name) {
-  std::string text = Trim(line);
-  if (text.size() < 2 || text.front() != '[' || text.back() != ']') return false;
-  *name = Trim(text.substr(1, text.size() - 2));
-  return true;
-}
-
-// The key and value of a "key=value" line, or false for any other line.
-bool Entry(const std::string& line, std::string* key, std::string* value) {
-  std::string text = Trim(line);
-  size_t equals = text.find('=');
-  if (text.empty() || text[0] == ';' || equals == std::string::npos ||
-      equals == 0)
-    return false;
-  *key = Trim(text.substr(0, equals));
-  if (value) *value = Trim(text.substr(equals + 1));
-  return !key->empty();
-}
+bool Blank(const std::string& line) { return line.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 }  // namespace
 
@@ -48,37 +42,45 @@ IniText::IniText(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines_.push_back(line);
+    lines_.emplace_back(std::move(line));
     start = end + 1;
   }
 }
 
 std::string IniText::text() const {
-  std::string all = byte_order_mark_;
-  for (const std::string& line : lines_) all += line + "\n";
+  size_t size = byte_order_mark_.size();
+  for (const Line& line : lines_) size += line.text.size() + 1;
+  std::string all;
+  all.reserve(size);
+  all = byte_order_mark_;
+  for (const Line& line : lines_) {
+    all += line.text;
+    all += '\n';
+  }
   return all;
 }
 
 std::vector<std::string> IniText::Sections() const {
-  std::vector<std::string> names;
-  std::string name;
-  for (const std::string& line : lines_) {
-    if (!Header(line, &name)) continue;
+  std::vector<std::string> names, folded;
+  for (const Line& line : lines_) {
+    if (line.kind != Line::kHeader) continue;
     bool seen = false;
-    for (const std::string& earlier : names) seen = seen || SameName(earlier, name);
-    if (!seen) names.push_back(name);
+    for (const std::string& earlier : folded) seen = seen || earlier == line.folded;
+    if (seen) continue;
+    names.push_back(line.name);
+    folded.push_back(line.folded);
   }
   return names;
 }
 
 bool IniText::Find(const std::string& section, size_t* begin, size_t* end) const {
-  std::string name;
+  std::string wanted = Upper(section);
   for (size_t i = 0; i < lines_.size(); ++i) {
-    if (!Header(lines_[i], &name) || !SameName(name, section)) continue;
+    if (lines_[i].kind != Line::kHeader || lines_[i].folded != wanted) continue;
     *begin = i;
     size_t last = i + 1;
-    for (size_t j = i + 1; j < lines_.size() && !Header(lines_[j], &name); ++j)
-      if (!Trim(lines_[j]).empty()) last = j + 1;
+    for (size_t j = i + 1; j < lines_.size() && lines_[j].kind != Line::kHeader; ++j)
+      if (lines_[j].kind != Line::kOther || !Blank(lines_[j].text)) last = j + 1;
     *end = last;
     return true;
   }
@@ -86,9 +88,9 @@ bool IniText::Find(const std::string& section, size_t* begin, size_t* end) const
 }
 
 size_t IniText::FindKey(size_t begin, size_t end, const std::string& key) const {
-  std::string name;
+  std::string wanted = Upper(key);
   for (size_t i = begin; i < end; ++i)
-    if (Entry(lines_[i], &name, nullptr) && SameName(name, key)) return i;
+    if (lines_[i].kind == Line::kEntry && lines_[i].folded == wanted) return i;
   return end;
 }
 
@@ -96,9 +98,8 @@ bool IniText::Keys(const std::string& section, std::vector<std::string>* keys) c
   size_t begin, end;
   if (!Find(section, &begin, &end)) return false;
   keys->clear();
-  std::string key;
   for (size_t i = begin + 1; i < end; ++i)
-    if (Entry(lines_[i], &key, nullptr)) keys->push_back(key);
+    if (lines_[i].kind == Line::kEntry) keys->push_back(lines_[i].name);
   return true;
 }
 
@@ -106,23 +107,23 @@ bool IniText::Get(const std::string& section, const std::string& key, std::strin
   size_t begin, end;
   if (!Find(section, &begin, &end)) return false;
   size_t line = FindKey(begin + 1, end, key);
-  std::string name;
-  return line != end && Entry(lines_[line], &name, value);
+  if (line == end) return false;
+  *value = ValueOf(lines_[line].text);
+  return true;
 }
 
 void IniText::Set(const std::string& section, const std::string& key, const std::string& value) {
   size_t begin, end;
   if (!Find(section, &begin, &end)) {
-    lines_.push_back("[" + Upper(section) + "]");
-    lines_.push_back(Upper(key) + "=" + value);
+    lines_.emplace_back("[" + Upper(section) + "]");
+    lines_.emplace_back(Upper(key) + "=" + value);
     return;
   }
   size_t line = FindKey(begin + 1, end, key);
-  std::string name;
-  if (line != end && Entry(lines_[line], &name, nullptr))
-    lines_[line] = name + "=" + value;
+  if (line != end)
+    lines_[line] = Line(lines_[line].name + "=" + value);
   else
-    lines_.insert(lines_.begin() + static_cast<long>(end), Upper(key) + "=" + value);
+    lines_.insert(lines_.begin() + static_cast<long>(end), Line(Upper(key) + "=" + value));
 }
 
 void IniText::DeleteKey(const std::string& section, const std::string& key) {
@@ -136,8 +137,7 @@ void IniText::DeleteSection(const std::string& section) {
   size_t begin, end;
   if (!Find(section, &begin, &end)) return;
   // The blank lines after the section go with it.
-  std::string name;
-  while (end < lines_.size() && Trim(lines_[end]).empty()) ++end;
+  while (end < lines_.size() && lines_[end].kind == Line::kOther && Blank(lines_[end].text)) ++end;
   lines_.erase(lines_.begin() + static_cast<long>(begin), lines_.begin() + static_cast<long>(end));
 }
 

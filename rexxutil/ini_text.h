@@ -31,8 +31,18 @@ class IniText {
   // The line of |key| in [begin, end), or end.
   size_t FindKey(size_t begin, size_t end, const std::string& key) const;
 
+  // A line as it is in the file, and what it is: read once, so that a
+  // search compares names only.
+  struct Line {
+    explicit Line(std::string text);
+    std::string text;
+    enum Kind { kOther, kHeader, kEntry } kind = kOther;
+    std::string name;    // the section's or key's, without the blanks around it
+    std::string folded;  // |name| in upper case
+  };
+
   std::string byte_order_mark_;  // the file's, or ""
-  std::vector<std::string> lines_;
+  std::vector<Line> lines_;
 };
 
 }  // namespace rexxutil

@@ -8,12 +8,15 @@
 #define INCL_RXSHV
 #include <rexxsaa.h>
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "call.h"
+#include "file_io.h"
 #include "system_parts.h"
 #include "text.h"
 
@@ -95,14 +98,15 @@ void Drop(std::string name) {  // a copy: the entry that holds it goes
   if (registered) RexxDeregisterFunction(name.c_str());
 }
 
-APIRET Answer(PRXSTRING result, int code) { return SetResult(result, std::to_string(code)); }
-
 APIRET APIENTRY SysAddRexxMacro(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   Macro macro;
   if (argc < 2 || argc > 3 || !HasArg(argc, argv, 0) || Arg(argc, argv, 0).empty() ||
       !HasArg(argc, argv, 1) || !NameArg(argc, argv, 1) || !ParseOrder(argc, argv, 2, &macro.order))
     return kIncorrectCall;
-  if (!ReadWholeFile(Arg(argc, argv, 1), &macro.source)) return Answer(result, RXMACRO_SOURCE_NOT_FOUND);
+  // A line break in a name would end its line in a saved macro space.
+  if (Arg(argc, argv, 0).find('\n') != std::string::npos) return kIncorrectCall;
+  if (!io::ReadFile(Arg(argc, argv, 1), &macro.source))  // a directory included
+    return Answer(result, RXMACRO_SOURCE_NOT_FOUND);
   Put(Upper(Arg(argc, argv, 0)), macro);
   return Answer(result, RXMACRO_OK);
 }
@@ -139,36 +143,54 @@ APIRET APIENTRY SysClearRexxMacroSpace(PCSZ, ULONG argc, PRXSTRING, PCSZ, PRXSTR
 }
 
 // The file: the signature line, then for each macro a line
-// "NAME ORDER LENGTH" and LENGTH bytes of source, each followed by a newline.
+// "NAME ORDER LENGTH" (the name may hold blanks) and LENGTH bytes of
+// source, each followed by a newline.
 APIRET APIENTRY SysSaveRexxMacroSpace(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (argc != 1 || !HasArg(argc, argv, 0) || !NameArg(argc, argv, 0)) return kIncorrectCall;
-  std::ofstream out(Arg(argc, argv, 0), std::ios::binary | std::ios::trunc);
-  out << kSignature << '\n';
+  std::string text = std::string(kSignature) + "\n";
   for (const auto& [name, macro] : Space())
-    out << name << ' ' << macro.order << ' ' << macro.source.size() << '\n'
-        << macro.source << '\n';
-  out.close();
-  return Answer(result, out ? RXMACRO_OK : RXMACRO_FILE_ERROR);
+    text += name + " " + macro.order + " " + std::to_string(macro.source.size()) + "\n" +
+            macro.source + "\n";
+  int fd = open(Arg(argc, argv, 0).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool ok = fd >= 0 && io::WriteAll(fd, text.data(), text.size());
+  ok = fd >= 0 && close(fd) == 0 && ok;
+  return Answer(result, ok ? RXMACRO_OK : RXMACRO_FILE_ERROR);
+}
+
+// One macro of a saved macro space, from |*at| on; false when the text
+// there is not one.
+bool ReadMacro(const std::string& text, size_t* at, std::string* name, Macro* macro) {
+  size_t end = text.find('\n', *at);
+  if (end == std::string::npos) return false;
+  std::string line = text.substr(*at, end - *at);
+  size_t blank = line.rfind(' ');
+  if (blank == std::string::npos || blank < 3 || line[blank - 2] != ' ') return false;
+  const char* digits = line.c_str() + blank + 1;
+  char* digits_end;
+  unsigned long long length = std::strtoull(digits, &digits_end, 10);
+  macro->order = line[blank - 1];
+  *name = line.substr(0, blank - 2);
+  if (name->empty() || (macro->order != 'A' && macro->order != 'B') || *digits < '0' ||
+      *digits > '9' || *digits_end != '\0' || length >= text.size() - end ||
+      text[end + 1 + length] != '\n')
+    return false;
+  macro->source = text.substr(end + 1, length);
+  *at = end + 2 + length;
+  return true;
 }
 
 APIRET APIENTRY SysLoadRexxMacroSpace(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (argc != 1 || !HasArg(argc, argv, 0) || !NameArg(argc, argv, 0)) return kIncorrectCall;
   std::string text;
-  if (!ReadWholeFile(Arg(argc, argv, 0), &text)) return Answer(result, RXMACRO_FILE_ERROR);
-  std::istringstream in(text);
-  std::string line;
-  if (!std::getline(in, line) || line != kSignature) return Answer(result, RXMACRO_SIGNATURE_ERROR);
+  if (!io::ReadFile(Arg(argc, argv, 0), &text)) return Answer(result, RXMACRO_FILE_ERROR);
+  std::string signature = std::string(kSignature) + "\n";
+  if (text.compare(0, signature.size(), signature) != 0)
+    return Answer(result, RXMACRO_SIGNATURE_ERROR);
   std::map<std::string, Macro> loaded;
-  std::string name;
-  while (in >> name) {
+  for (size_t at = signature.size(); at < text.size();) {
+    std::string name;
     Macro macro;
-    size_t length;
-    if (!(in >> macro.order >> length) || (macro.order != 'A' && macro.order != 'B') ||
-        in.get() != '\n' || length > text.size())
-      return Answer(result, RXMACRO_SIGNATURE_ERROR);
-    macro.source.resize(length);
-    if (!in.read(&macro.source[0], static_cast<std::streamsize>(length)) || in.get() != '\n')
-      return Answer(result, RXMACRO_SIGNATURE_ERROR);
+    if (!ReadMacro(text, &at, &name, &macro)) return Answer(result, RXMACRO_SIGNATURE_ERROR);
     loaded[name] = macro;
   }
   // All or nothing: a name already in the space refuses the whole file.

@@ -20,7 +20,9 @@ TEST(NumbersTest, TakesWhatRexxWritesAndNothingElse) {
   for (const auto& c : cases) {
     double value = -99;
     EXPECT_EQ(ParseNumber(c.text, &value), c.ok) << c.text;
-    if (c.ok) EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    }
   }
 }
 

@@ -48,6 +48,7 @@ struct Hold {
   std::string name;  // upper case; empty for an unnamed one
   SemaphoreState* state;
   bool shared;
+  int fd;  // the shared object's, or -1
   unsigned long opens = 1;
   unsigned long requests = 0;  // a mutex's nested requests by this process
 };
@@ -63,7 +64,7 @@ std::map<uint32_t, Hold>& Table() {
 void CloseAll() {
   for (auto& [id, hold] : Table()) {
     if (hold.requests > 0) __atomic_store_n(&hold.state->owner, 0, __ATOMIC_SEQ_CST);
-    CloseState(hold.state, KindName(hold.kind), hold.name);
+    CloseState(hold.state, KindName(hold.kind), hold.name, hold.fd);
   }
   Table().clear();
 }
@@ -98,11 +99,12 @@ std::string Open(Kind kind, const std::string& name, bool create, bool manual_re
         return Handle(id);
       }
   bool shared = false;
-  SemaphoreState* state = OpenState(KindName(kind), upper, create, manual_reset, &shared);
+  int fd = -1;
+  SemaphoreState* state = OpenState(KindName(kind), upper, create, manual_reset, &shared, &fd);
   if (!state && create && !upper.empty())  // no shared memory here: this program's own
-    state = OpenState(KindName(kind), "", true, manual_reset, &shared);
+    state = OpenState(KindName(kind), "", true, manual_reset, &shared, &fd);
   if (!state) return "";
-  return Add(Hold{kind, shared ? upper : "", state, shared});
+  return Add(Hold{kind, shared ? upper : "", state, shared, fd});
 }
 
 // An optional timeout in milliseconds: a whole number, or -1 for none.
@@ -119,8 +121,6 @@ bool Pause(long timeout, long* waited) {
   *waited += step;
   return nanosleep(&left, nullptr) == 0 || errno != EINTR;
 }
-
-APIRET Answer(PRXSTRING result, int code) { return SetResult(result, std::to_string(code)); }
 
 APIRET APIENTRY SysCreateEventSem(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (argc > 2) return kIncorrectCall;
@@ -149,7 +149,7 @@ APIRET APIENTRY SysCloseSem(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING re
   if (!hold) return Answer(result, kInvalidHandle);
   if (hold->requests > 0) return Answer(result, kBusy);
   if (--hold->opens == 0) {
-    CloseState(hold->state, KindName(kKind), hold->name);
+    CloseState(hold->state, KindName(kKind), hold->name, hold->fd);
     Table().erase(id);
   }
   return Answer(result, kOk);

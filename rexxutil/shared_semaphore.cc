@@ -1,6 +1,7 @@
 #include "shared_semaphore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -48,26 +49,18 @@ void Fill(SemaphoreState* state, bool manual_reset) {
   __atomic_store_n(&state->ready, kReady, __ATOMIC_RELEASE);
 }
 
-// Waits briefly for another process that is making the object right now.
-bool AwaitReady(int fd, SemaphoreState** state) {
-  struct timespec pause = {0, 5000000};
-  for (int tries = 0; tries < 200; ++tries) {
-    struct stat info;
-    if (fstat(fd, &info) == 0 && static_cast<size_t>(info.st_size) >= sizeof(SemaphoreState)) {
-      if (!*state) *state = Map(fd);
-      if (!*state) return false;
-      if (__atomic_load_n(&(*state)->ready, __ATOMIC_ACQUIRE) == kReady) return true;
-    }
-    nanosleep(&pause, nullptr);
+// Holds the object's lock, going on through signals.
+void Lock(int fd, int operation) {
+  while (flock(fd, operation) != 0 && errno == EINTR) {
   }
-  return false;
 }
 
 }  // namespace
 
 SemaphoreState* OpenState(const std::string& kind, const std::string& name, bool create,
-                          bool manual_reset, bool* shared) {
+                          bool manual_reset, bool* shared, int* fd) {
   *shared = false;
+  *fd = -1;
   if (name.empty()) {
     if (!create) return nullptr;
     SemaphoreState* state = Map(-1);
@@ -75,37 +68,52 @@ SemaphoreState* OpenState(const std::string& kind, const std::string& name, bool
     return state;
   }
   std::string object = ObjectName(kind, name);
-  int fd = create ? shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600) : -1;
-  if (fd >= 0) {  // ours to make
-    SemaphoreState* state = ftruncate(fd, sizeof(SemaphoreState)) == 0 ? Map(fd) : nullptr;
-    close(fd);
-    if (!state) {
-      shm_unlink(object.c_str());
-      return nullptr;
+  struct timespec pause = {0, 2000000};
+  for (int tries = 0; tries < 500; ++tries) {
+    int object_fd = shm_open(object.c_str(), O_RDWR | (create ? O_CREAT : 0), 0600);
+    if (object_fd < 0) return nullptr;
+    Lock(object_fd, LOCK_EX);
+    struct stat info;
+    SemaphoreState* state = nullptr;
+    bool fresh = fstat(object_fd, &info) == 0 && info.st_size == 0;
+    if (fresh && create && ftruncate(object_fd, sizeof(SemaphoreState)) == 0) {
+      state = Map(object_fd);
+      if (state) Fill(state, manual_reset);
+    } else if (!fresh && static_cast<size_t>(info.st_size) >= sizeof(SemaphoreState)) {
+      state = Map(object_fd);
+      // A count of 0: the last user closed it and removed the name.
+      if (state && (__atomic_load_n(&state->ready, __ATOMIC_ACQUIRE) != kReady ||
+                    __atomic_load_n(&state->users, __ATOMIC_SEQ_CST) == 0)) {
+        munmap(state, sizeof *state);
+        state = nullptr;
+      } else if (state) {
+        __atomic_add_fetch(&state->users, 1, __ATOMIC_SEQ_CST);
+      }
     }
-    Fill(state, manual_reset);
-    *shared = true;
-    return state;
+    Lock(object_fd, LOCK_UN);
+    if (state) {
+      *shared = true;
+      *fd = object_fd;
+      return state;
+    }
+    close(object_fd);
+    // Not made yet by the process that is making it, or gone: look again.
+    nanosleep(&pause, nullptr);
   }
-  if (create && errno != EEXIST) return nullptr;
-  fd = shm_open(object.c_str(), O_RDWR, 0600);
-  if (fd < 0) return nullptr;
-  SemaphoreState* state = nullptr;
-  bool ready = AwaitReady(fd, &state);
-  close(fd);
-  if (!ready) {
-    if (state) munmap(state, sizeof *state);
-    return nullptr;
-  }
-  __atomic_add_fetch(&state->users, 1, __ATOMIC_SEQ_CST);
-  *shared = true;
-  return state;
+  return nullptr;
 }
 
-void CloseState(SemaphoreState* state, const std::string& kind, const std::string& name) {
-  bool last = __atomic_sub_fetch(&state->users, 1, __ATOMIC_SEQ_CST) == 0;
+void CloseState(SemaphoreState* state, const std::string& kind, const std::string& name, int fd) {
+  if (fd < 0) {
+    munmap(state, sizeof *state);
+    return;
+  }
+  Lock(fd, LOCK_EX);
+  if (__atomic_load_n(&state->users, __ATOMIC_SEQ_CST) == 1) shm_unlink(ObjectName(kind, name).c_str());
+  __atomic_sub_fetch(&state->users, 1, __ATOMIC_SEQ_CST);
+  Lock(fd, LOCK_UN);
   munmap(state, sizeof *state);
-  if (last && !name.empty()) shm_unlink(ObjectName(kind, name).c_str());
+  close(fd);
 }
 
 }  // namespace rexxutil

@@ -112,6 +112,7 @@ APIRET SysStemCopy(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (first > n && n > 0) return SetResult(result, "0");  // nothing to copy
   long available = std::max(0L, n - first + 1);
   if (count == 0 || count > available) count = available;
+  if (count == 0) return SetResult(result, "0");  // the target stays as it was
   std::vector<std::string> values = Elements(source, first, first + count - 1);
 
   long old;

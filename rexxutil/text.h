@@ -1,11 +1,9 @@
-// Small text and file helpers the families share.
+// Small text helpers the families share.
 #ifndef TEMPUS_REXXUTIL_TEXT_H_
 #define TEMPUS_REXXUTIL_TEXT_H_
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace rexxutil {
@@ -21,16 +19,6 @@ inline std::string Trim(const std::string& text) {
   size_t first = text.find_first_not_of(blanks);
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-// The whole of the file |path|; false when it cannot be read.
-inline bool ReadWholeFile(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  *text = all.str();
-  return !in.bad();
 }
 
 }  // namespace rexxutil

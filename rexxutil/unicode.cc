@@ -90,8 +90,6 @@ bool DecodeUtf16(const std::string& in, std::u32string* out) {
   return true;
 }
 
-APIRET Answer(PRXSTRING result, int code) { return SetResult(result, std::to_string(code)); }
-
 // SysToUnicode(string, codepage, mappingflags, outstem): outstem.!TEXT.
 APIRET APIENTRY SysToUnicode(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (argc != 4 || !HasArg(argc, argv, 0) || !HasArg(argc, argv, 3)) return kIncorrectCall;

@@ -7,20 +7,29 @@
  * of an option whose answers are never "0" otherwise (every option but
  * B and P, whose day counts can be 0) or when B or P refused an argument,
  * saying on standard error which argument it could not use; 2 on a usage
- * error.
+ * error: no option, an unknown one, or too many arguments.
  */
 parse arg option first second extra
 if option = '' | option = '--help' | option = '-h' then
   call Usage (option = '')
-if extra <> '' then
-  call Usage 1
+if option = '--version' then do
+  parse version interpreter
+  say 'tempus-date 1.0.0 ('interpreter')'
+  exit 0
+end
 given = option
 option = translate(option)
+if length(option) \= 1 | pos(option, 'BCDEGIJLMNOPQSTUVWY') = 0 then do
+  call lineout 'stderr', "tempus-date: unknown option '"given"'"
+  call Usage 1
+end
+if extra <> '' then
+  call Usage 1
 answer = Tempus(option, first, second)
 say answer
 if answer \== '0' then
   exit 0
-problem = Refused(given, option, first, second)
+problem = Refused(option, first, second)
 if problem = '' & pos(option, 'BP') > 0 then
   exit 0
 if problem = '' then
@@ -31,9 +40,7 @@ exit 1
 /* Which argument the package could not use, in the order it checks them;
    empty when every argument is one it takes. */
 Refused: procedure
-  parse arg given, option, first, second
-  if length(option) \= 1 | pos(option, 'BCDEGIJLMNOPQSTUVWY') = 0 then
-    return "unknown option '"given"'"
+  parse arg option, first, second
   if first \== '' then do
     if option = 'G' then do
       if Tempus('G', first) == '0' then
@@ -68,7 +75,8 @@ Usage: procedure
   say 'is today. The answer "0" means the option or an argument is not valid;'
   say 'the exit status is then 1, and standard error says which argument could'
   say 'not be used (B and P, whose day counts can be 0, exit 0 on a "0" for'
-  say 'arguments they take). A usage error exits 2.'
+  say 'arguments they take). A usage error (no option, an unknown one, too'
+  say 'many arguments) exits 2. tempus-date --version shows the version.'
   say ''
   say '  B date [date2]   days since 01/01/0001      B 06/01/1988     -> 725888'
   say '  C date           days since the century     C 06/01/1988     -> 32294'

@@ -2,6 +2,21 @@
 test's scratch directory, with one pane that runs a shell script there."""
 import os
 import subprocess
+import time
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def wait_until(condition, what, timeout=10):
+    """Polls |condition| until it answers true; after |timeout| seconds
+    raises Timeout, saying that |what| did not come."""
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            raise Timeout(f"{what} did not come within {timeout} seconds")
+        time.sleep(0.05)
 
 
 class Pane:
@@ -28,6 +43,13 @@ class Pane:
     def lines(self):
         """What the pane shows, row by row, trailing blanks dropped."""
         return [row.rstrip() for row in self.text().split("\n")[:self.rows]]
+
+    def wait_for(self, text, timeout=10):
+        """Waits until the pane shows |text|; the failure shows the screen."""
+        try:
+            wait_until(lambda: text in self.text(), repr(text), timeout)
+        except Timeout as failure:
+            raise Timeout(f"{failure}; screen:\n{self.text()}") from None
 
     def keys(self, *keys):
         self.tmux("send-keys", *keys)

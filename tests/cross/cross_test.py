@@ -7,8 +7,12 @@ import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher"))
+from packing import MAINPROG_MODULES  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -46,8 +50,7 @@ PROGRAMS = [
     ("arguments", ["tests/cross/programs/arguments.rex"], [], ["one", "two,", "three"], 30),
     ("errors", ["tests/cross/programs/errors.rex"], [], [], 230),
     ("mainprog", [MODULES + "mainprog.rex"],  # CALLBACK calls it by this name
-     [MODULES + name + ".rex" for name in ("TWICE", "QUAD", "FACT", "COUNTER", "LEAVE",
-                                           "NOVAL", "CALLBACK", "HELP")], [], 3),
+     [MODULES + name for name in MAINPROG_MODULES], [], 3),
     ("source_lines", [MODULES + "usage.rex"], [], ["world"], 0),
     ("machine", ["tests/cross/programs/machine.rex"], [], [], 0),
     ("tempus_module", ["tests/script/user_program.rex"], ["script/tempus.rex"], [], 0),
@@ -126,8 +129,7 @@ class CrossTest(unittest.TestCase):
 
     def pack(self, target, name, sources, modules=()):
         """Packs the concatenated |sources|, with |modules|, as
-        |target|/|name|; the same file name on every target, so that
-        messages naming it agree."""
+        |target|/|name|: the same file name on every target."""
         program = os.path.join(self._dir.name, name + ".rex")
         if not os.path.exists(program):
             with open(program, "w") as out:
@@ -152,8 +154,12 @@ class CrossTest(unittest.TestCase):
             for target in TARGETS[1:]:
                 with self.subTest(name, target=target):
                     ran = run_on(target, self.pack(target, name, sources, modules), args)
-                    self.assertEqual(ran.stdout.decode(), native.stdout.decode())
-                    self.assertEqual(ran.stderr.decode(), native.stderr.decode())
+                    # The program names its own file: the same but for its directory.
+                    top = os.path.realpath(self._dir.name)
+                    as_amd64 = [out.decode().replace(os.path.join(top, target, ""),
+                                                     os.path.join(top, "amd64", ""))
+                                for out in (ran.stdout, ran.stderr)]
+                    self.assertEqual(as_amd64, [native.stdout.decode(), native.stderr.decode()])
                     self.assertEqual(ran.returncode, native.returncode)
 
     def test_the_driver_matches_its_golden_files_on_every_target(self):

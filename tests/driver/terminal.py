@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from tmux_pane import Pane  # noqa: E402
+from tmux_pane import Pane, Timeout, wait_until  # noqa: E402
 
 DAY = "2026-12-22"                        # the day of the EXPECTED file
 PROMPT = "Press any key to continue . . ."  # the pane drops its trailing blank
@@ -73,11 +73,10 @@ def shows(pane, rows):
 
 
 def wait_for(what, test):
-    deadline = time.monotonic() + HANG
-    while not test():
-        if time.monotonic() > deadline:
-            raise Failure(f"{what} did not come within {HANG} seconds")
-        time.sleep(0.1)
+    try:
+        wait_until(test, what, HANG)
+    except Timeout as timeout:
+        raise Failure(str(timeout)) from None
 
 
 def describe(pane):

@@ -18,7 +18,6 @@
 
 #include "block_format.h"
 #include "image_reader.h"
-#include "parts.h"
 
 namespace {
 
@@ -28,7 +27,8 @@ void Check(bool ok, const char* what) {
   std::abort();
 }
 
-// The status the packed layout gives |data|, in the launcher's reading order.
+// The status the packed layout gives |data| as far as the image, in the
+// launcher's reading order (the part table is checked entry by entry).
 ReadStatus Expected(const uint8_t* data, size_t size) {
   if (size < block::kHeaderField + 4) return ReadStatus::kNoHeader;
   uint64_t h = block::GetU32(data + block::kHeaderField);
@@ -48,28 +48,24 @@ ReadStatus Expected(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
   if (!file) return 0;  // fmemopen refuses an empty buffer
-  PackedImage packed;
-  ReadStatus status = ReadPackedImage(file, &packed);
-  std::fclose(file);
+  PackedFile packed;
+  ReadStatus status = ReadPackedFile(file, "", &packed);  // any build
 
-  Check(status == Expected(data, size), "status differs from the layout");
-  if (status == ReadStatus::kNoHeader) return 0;
-  Check(packed.header_offset == block::GetU32(data + block::kHeaderField), "wrong H");
-  const uint8_t* locator = data + packed.header_offset + block::kLocator;
-  Check(packed.block_offset == block::GetU32(locator), "wrong O");
-  Check(packed.block_length == block::GetU32(locator + 4), "wrong L");
-  if (status != ReadStatus::kOk) return 0;
-  const uint8_t* image = data + packed.block_offset + block::kTagSize;
-  Check(packed.image.size() == packed.block_length - block::kTagSize &&
+  ReadStatus image_status = status == ReadStatus::kBadParts ? ReadStatus::kOk : status;
+  Check(image_status == Expected(data, size), "status differs from the layout");
+  if (status == ReadStatus::kNoHeader) return std::fclose(file), 0;
+  const Descriptor& d = packed.descriptor;
+  Check(d.header_offset == block::GetU32(data + block::kHeaderField), "wrong H");
+  const uint8_t* locator = data + d.header_offset + block::kLocator;
+  Check(d.block_offset == block::GetU32(locator), "wrong O");
+  Check(d.block_length == block::GetU32(locator + 4), "wrong L");
+  if (status != ReadStatus::kOk && status != ReadStatus::kBadParts) return std::fclose(file), 0;
+  const uint8_t* image = data + d.block_offset + block::kTagSize;
+  Check(packed.image.size() == d.block_length - block::kTagSize &&
             std::memcmp(packed.image.data(), image, packed.image.size()) == 0,
         "image is not the block behind its tag");
-
-  file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-  Descriptor descriptor;
-  std::vector<PartEntry> entries;
-  Check(ReadDescriptor(file, &descriptor), "descriptor unreadable after an image was read");
-  if (ReadPartTable(file, descriptor, &entries) == PartsStatus::kOk) {
-    for (const PartEntry& entry : entries) {
+  if (status == ReadStatus::kOk) {
+    for (const PartEntry& entry : packed.entries) {
       Check(uint64_t(entry.offset) + entry.length <= size, "a part past the end of the file");
       std::string part;
       if (ReadPart(file, entry, &part))

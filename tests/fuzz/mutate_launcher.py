@@ -46,8 +46,12 @@ class Original:
     """The packed file and where its mutable parts are."""
 
     def __init__(self, data):
+        self.h, self.o, self.l = fields(data)
+        # Without its part table (only the program's name), the file ends
+        # with descriptor and block.
+        data = bytearray(data[:self.o + self.l])
+        data[self.h + 12:self.h + 24] = bytes(12)
         self.data = bytes(data)
-        self.h, self.o, self.l = fields(self.data)
         if self.o != self.h + 160 or self.o + self.l != len(self.data):
             sys.exit("mutate_launcher: the packed file does not end with descriptor and block")
         self.image = self.data[self.o + 4:]

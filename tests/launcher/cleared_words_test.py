@@ -12,7 +12,7 @@ import sys
 import tempfile
 import unittest
 
-from packing import BUILD, RXLAUNCH, RXPACK, run
+from packing import BUILD, MAINPROG_MODULES, RXLAUNCH, RXPACK, run
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "../.."))
 KEEP = os.path.abspath(os.path.join(BUILD, "rxpack_keep_addresses"))
@@ -25,8 +25,7 @@ CASES = "".join(f"={o.encode().hex()} ={d.encode().hex()} {n}\n"
                 for d in ("06/01/1988", "02/29/2000", "12/31/1999"))
 
 MODULES = "tests/launcher/modules/"
-MODULE_FILES = [MODULES + m for m in ("TWICE.rex", "QUAD.rex", "FACT.rex", "COUNTER.rex",
-                                      "LEAVE.rex", "NOVAL.rex", "CALLBACK.rex", "HELP.rex")]
+MODULE_FILES = [MODULES + m for m in MAINPROG_MODULES]
 REXXUTIL = ["tests/rexxutil/programs/*.rex", "tests/rexxutil/own/*.rex"]
 
 # name, files joined into the program, argument lists, standard input,
@@ -116,7 +115,10 @@ class ClearedWordsTest(unittest.TestCase):
                             directory = os.path.join(work, slug + "-" + variant)
                             ran = run(["./prog", *args], cwd=directory, env=env,
                                       input=stdin.encode(), stdin=None, timeout=60)
-                            results[variant] = (ran.stdout, ran.stderr, ran.returncode)
+                            # A message names the program's file, in its variant's directory.
+                            own = os.path.realpath(directory).encode()
+                            results[variant] = (ran.stdout.replace(own, b"DIR"),
+                                                ran.stderr.replace(own, b"DIR"), ran.returncode)
                         self.assertEqual(results["kept"], results["cleared"], args)
                         self.assertEqual(results["filled"], results["cleared"], args)
         # The comparison means something only where words were cleared.

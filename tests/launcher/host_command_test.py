@@ -29,6 +29,9 @@ do queued(); parse pull line; say '['line']'; end
 say 'not the filter' rc queued()
 'echo out; echo err >&2 | rxqueue'
 say 'stderr passes' rc queued(); pull line; say line
+'head -c 100000 /dev/zero | tr "\0" x; printf "\r\nend" | rxqueue'
+parse pull long; parse pull end
+say 'a line longer than a read' length(long) verify(long, 'x') end queued()
 """
 
 NAMED_QUEUE = r"""
@@ -212,6 +215,20 @@ class DeviationsTest(unittest.TestCase):
         result = self.run_packed("call on failure\n'echo a' || '00'x || '; echo b'\nsay 'rc' rc\n"
                                  "exit\nfailure: say 'FAILURE'; return\n")
         self.assertEqual(result.stdout, b"FAILURE\nrc -1\n")
+
+    def test_command_too_long_for_one_argument_is_a_failure(self):
+        # regina answers 127 and ERROR, as for a command that is not there.
+        # Linux takes up to 32 pages, the closing NUL included; with "| rxqueue"
+        # cut off, the longest command that runs is that long again.
+        program = ("call on failure\ncall on error\nn = {}\n"
+                   "': 'copies('x', n - 3)\nsay 'rc' rc\n"
+                   "': 'copies('x', n - 4) '| rxqueue'\nsay 'rc' rc queued()\n"
+                   "': 'copies('x', n - 2)\nsay 'rc' rc\n"
+                   "'echo a | rxqueue; : 'copies('x', n)\nsay 'rc' rc queued()\nexit\n"
+                   "failure: say 'FAILURE'; return\nerror: say 'ERROR'; return\n")
+        result = self.run_packed(program.format(32 * os.sysconf("SC_PAGE_SIZE")))
+        self.assertEqual(result.stdout,
+                         b"rc 0\nrc 0 0\nFAILURE\nrc -1\nFAILURE\nrc -1 0\n")
 
     def test_unknown_function_runs_as_a_command_without_the_shell(self):
         # regina runs it through the shell, and goes on with '' when the

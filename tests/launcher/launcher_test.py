@@ -9,7 +9,7 @@ import tempfile
 import unittest
 import zlib
 
-from packing import ERROR_2, ERROR_3, ERROR_4, RXLAUNCH, fields, pack, run
+from packing import ERROR_2, ERROR_3, ERROR_4, RXLAUNCH, RXPACK, fields, pack, run
 
 SHOW_ARGS = "say arg() '['arg(1)']'\n"
 
@@ -37,10 +37,36 @@ class ArgumentsTest(PackedProgramTest):
             with self.subTest(args=args):
                 self.assertEqual(run([exe] + args).stdout, expected)
 
-    def test_program_name_is_argv0_unchanged(self):
-        exe = pack("parse source . . name; say name\n", self.dir)
-        self.assertEqual(run(["my-name"], executable=exe).stdout, b"my-name\n")
-        self.assertEqual(run([exe]).stdout, exe.encode() + b"\n")
+    def test_program_is_named_by_its_file_as_regina_names_it(self):
+        # The same program as a regina script and packed, each as bin/prog
+        # in a directory of its own, started the same ways: PARSE SOURCE and
+        # the error message name the file's real path, whatever argv[0] is.
+        source = "#!%s\nparse source . . name; say name\nsay 1/0\n" % shutil.which("regina")
+        tops = {}
+        for kind in ("regina", "packed"):
+            top = tops[kind] = os.path.realpath(os.path.join(self.dir, kind))
+            os.makedirs(os.path.join(top, "bin"))
+            os.symlink("bin/prog", os.path.join(top, "link"))
+        script = os.path.join(tops["regina"], "bin", "prog")
+        with open(script, "w") as f:
+            f.write(source)
+        os.chmod(script, 0o755)
+        subprocess.run([RXPACK, "--launcher", RXLAUNCH, "--with-source", "-o",
+                        os.path.join(tops["packed"], "bin", "prog"), script], check=True)
+        ways = {
+            "through PATH": lambda top: run(["prog"], env={"PATH": top + "/bin:/usr/bin:/bin"}),
+            "relative": lambda top: run(["./bin/prog"], cwd=top),
+            "through a symbolic link": lambda top: run([top + "/link"]),
+            "under another argv[0]": lambda top: run(["zzz"], executable=top + "/bin/prog"),
+        }
+        for way, start in ways.items():
+            with self.subTest(way):
+                regina, packed = start(tops["regina"]), start(tops["packed"])
+                expected = [out.replace(tops["regina"].encode(), tops["packed"].encode())
+                            for out in (regina.stdout, regina.stderr)]
+                self.assertEqual(packed.stdout, tops["packed"].encode() + b"/bin/prog\n")
+                self.assertEqual([packed.stdout, packed.stderr], expected)
+                self.assertEqual(packed.returncode, regina.returncode)
 
     def test_arguments_too_large_to_hold_are_a_message(self):
         # Under a tight address-space limit the joined arguments cannot be
@@ -131,14 +157,16 @@ class DamagedFileTest(PackedProgramTest):
                 self.assertEqual(result.returncode, status)
 
     def with_image(self, image):
-        """The packed file with |image| in its block and a checksum that fits."""
+        """The packed file with |image| in its block and a checksum that fits
+        (and no part table)."""
         data = self.data[:self.o + 4] + image
         struct.pack_into("<I", data, self.h + 8, zlib.crc32(image))
+        struct.pack_into("<III", data, self.h + 12, 0, 0, 0)
         struct.pack_into("<II", data, self.h + 152, self.o, len(image) + 4)
         return data
 
     def test_image_from_another_interpreter_build(self):
-        image = self.data[self.o + 4:]
+        image = self.data[self.o + 4:self.o + self.l]
 
         def changed(at, new):
             return image[:at] + new + image[at + len(new):]
@@ -269,10 +297,8 @@ class PackedFileTest(PackedProgramTest):
         readelf = run(["readelf", "-h", exe])
         self.assertEqual(readelf.returncode, 0, readelf.stderr)
         self.assertRegex(readelf.stdout, rb"Type:\s+(EXEC|DYN)")
-        ldd = run(["ldd", exe])
-        self.assertEqual(ldd.returncode, 0, ldd.stderr)
-        self.assertIn(b"libc.so", ldd.stdout)
-        self.assertNotIn(b"regina", ldd.stdout.lower())
+        ldd = run(["ldd", exe])  # static (tests/static), or dynamic when sanitized
+        self.assertNotIn(b"regina", (ldd.stdout + ldd.stderr).lower())
 
 
 if __name__ == "__main__":

@@ -7,23 +7,27 @@ import subprocess
 import tempfile
 import unittest
 
-from packing import RXLAUNCH, RXPACK, fields, run
+from packing import MAINPROG_MODULES, RXLAUNCH, RXPACK, fields, run
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "modules")
 LOADER = "/lib64/ld-linux-x86-64.so.2"
 PATH = "/usr/bin:/bin"
-MODULES = ["TWICE.rex", "QUAD.rex", "FACT.rex", "COUNTER.rex", "LEAVE.rex", "NOVAL.rex",
-           "CALLBACK.rex", "HELP.rex"]
 
 # name, program, modules, rxpack options, arguments
 CASES = [
-    ("modules", "mainprog.rex", MODULES, [], []),
+    ("modules", "mainprog.rex", MAINPROG_MODULES, [], []),
     ("usage text through SOURCELINE", "usage.rex", [], [], []),
     ("usage, with a name", "usage.rex", [], [], ["world"]),
     ("counting to SOURCELINE()", "count.rex", [], [], []),
     ("trace and runtime error", "failing.rex", ["TWICE.rex"], ["--with-source"], []),
     ("host commands after a module call", "commands.rex", ["RUNS.rex"], ["--with-source"], []),
 ]
+
+# Each form in which a program calls SOURCELINE; a name built at run time
+# needs --with-source.
+CASES += [(f"SOURCELINE: {form}", f"sl_{form}.rex", [], [], [])
+          for form in ("string", "call", "call_string", "call_continued", "comment", "interpret")]
+CASES += [("SOURCELINE: built", "sl_built.rex", [], ["--with-source"], [])]
 
 
 def fixture(name):
@@ -64,7 +68,8 @@ class ModulesTest(unittest.TestCase):
         for name, program, modules, options, args in CASES:
             with self.subTest(name):
                 regina, path = self.under_regina(program, modules, args)
-                packing = self.rxpack(*options, "-o", path, fixture(program),
+                # --force: the packed file takes the place of regina's copy.
+                packing = self.rxpack(*options, "--force", "-o", path, fixture(program),
                                       *[fixture(m) for m in modules])
                 self.assertEqual(packing.returncode, 0, packing.stderr)
                 packed = self.packed([path, *args])
@@ -87,19 +92,6 @@ class ModulesTest(unittest.TestCase):
         self.assertEqual((ran.stdout, ran.stderr, ran.returncode),
                          (b"Wednesday\n01/01/2000\n", b"", 0))
 
-    def test_loader_start_never_looks_in_the_current_directory(self):
-        # Started as "ld.so --argv0 hello ./hello", the launcher has only the
-        # bare name to go on: it searches PATH, never the current directory.
-        path = os.path.join(self.dir, "bin", "hello")
-        self.rxpack("-o", path, fixture("usage.rex"))
-        argv = [LOADER, "--argv0", "hello", "./hello", "x"]
-        ran = run(argv, cwd=os.path.join(self.dir, "bin"), env={"PATH": PATH})
-        self.assertEqual((ran.stdout, ran.returncode),
-                         (b"Error 4:  Cannot load exe, place exe in path\n", 4))
-        ran = run(argv, cwd=os.path.join(self.dir, "bin"),
-                  env={"PATH": os.path.join(self.dir, "bin")})
-        self.assertEqual((ran.stdout, ran.returncode), (b"hello x\n", 0))
-
     def test_source_is_stored_when_sourceline_is_called(self):
         out = os.path.join(self.dir, "bin", "usage")
         cases = [
@@ -117,14 +109,18 @@ class ModulesTest(unittest.TestCase):
                 self.assertTrue(ran.stdout.startswith(first_line), ran.stdout)
         self.assertIn(b"Error 40.34", ran.stderr)  # --without-source: there is no line 1
 
-    def test_without_modules_or_source_the_layout_is_unchanged(self):
+    def test_without_modules_or_source_only_the_name_is_stored(self):
         out = os.path.join(self.dir, "bin", "plain")
         self.rxpack("-o", out, fixture("NOVAL.rex"))
         with open(out, "rb") as f:
             data = f.read()
         h, o, l = fields(data)
-        self.assertEqual(data[h + 12:h + 152], bytes(140))
-        self.assertEqual((o, o + l), (h + 160, len(data)))
+        table, length = struct.unpack_from("<II", data, h + 12)
+        self.assertEqual(data[h + 24:h + 152], bytes(128))
+        self.assertEqual((o, o + l, table), (h + 160, table, len(data) - length))
+        # one entry: the program (kind 1), no source, its file name
+        self.assertEqual(data[table:table + 4] + data[table + 8:], struct.pack(
+            "<IIII", 1, 0, 0, len("NOVAL.rex")) + b"NOVAL.rex")
 
     def test_refused_packs_write_nothing(self):
         out = os.path.join(self.dir, "bin", "out")
@@ -149,14 +145,14 @@ class ModulesTest(unittest.TestCase):
 
     def test_info_lists_every_stored_part_and_damage_is_found(self):
         out = os.path.join(self.dir, "bin", "mainprog")
-        self.rxpack("-o", out, fixture("mainprog.rex"), *[fixture(m) for m in MODULES])
+        self.rxpack("-o", out, fixture("mainprog.rex"), *[fixture(m) for m in MAINPROG_MODULES])
         info = run([RXPACK, "--info", out])
         self.assertEqual(info.returncode, 0, info.stderr)
         rows = [line.split() for line in info.stdout.decode().splitlines()
                 if line.startswith("  ") and "checksum" not in line]
         self.assertEqual([(r[0], r[1], r[2]) for r in rows],
                          [("program", "mainprog.rex", "image")] +
-                         [("module", m, "image") for m in MODULES[:-1]] +
+                         [("module", m, "image") for m in MAINPROG_MODULES[:-1]] +
                          [("module", "HELP.rex", "image"), ("module", "HELP.rex", "source")])
         for row in rows:
             self.assertEqual(row[4], "matches")

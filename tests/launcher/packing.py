@@ -7,6 +7,10 @@ BUILD = os.environ.get("TEMPUS_BUILD", os.path.join(os.path.dirname(__file__), "
 RXPACK = os.path.abspath(os.path.join(BUILD, "rxpack"))
 RXLAUNCH = os.path.abspath(os.path.join(BUILD, "rxlaunch"))
 
+# The modules that modules/mainprog.rex calls, in the order they are packed.
+MAINPROG_MODULES = ["TWICE.rex", "QUAD.rex", "FACT.rex", "COUNTER.rex", "LEAVE.rex", "NOVAL.rex",
+                    "CALLBACK.rex", "HELP.rex"]
+
 ERROR_2 = b"Error 2:  Cannot load REXX information\n"
 ERROR_3 = b"Error 3:  Cannot access REXX binary image\n"
 ERROR_4 = b"Error 4:  Cannot load exe, place exe in path\n"

@@ -16,16 +16,6 @@ from tmux_pane import Pane  # noqa: E402
 PROMPT = "Press any key to continue . . ."
 
 
-class Terminal(Pane):
-    def wait_for(self, text, timeout=10):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if text in self.text():
-                return True
-            time.sleep(0.05)
-        raise AssertionError("%r never appeared; screen:\n%s" % (text, self.text()))
-
-
 class TerminalSession(unittest.TestCase):
     """Runs the packed program in a tmux session, recording the terminal's
     mode before and after, and its status."""
@@ -37,7 +27,7 @@ class TerminalSession(unittest.TestCase):
         self.dir = self._dir.name
         # The shell's parent is the packed program: its pid lands in "pid".
         pack("say 'before'\n'echo $PPID > pid'\n'@Pause'\nsay 'after'\nexit 5\n", self.dir)
-        self.tmux = Terminal(self.dir, "trap true INT\nstty -g > mode.before\n%s\n"
+        self.tmux = Pane(self.dir, "trap true INT\nstty -g > mode.before\n%s\n"
                              "echo $? > status\nstty -g > mode.after\necho DONE\nsleep 60\n"
                              % self.RUN_AS)
 

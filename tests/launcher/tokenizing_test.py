@@ -137,8 +137,9 @@ def gone(pid):
 
 
 class SignalTest(unittest.TestCase):
-    """rxpack stopped while tokenizing and while writing: 128 + the signal,
-    no temporary file, the old output untouched, no tokenizer left running."""
+    """rxpack stopped while tokenizing: ended by the signal itself, no
+    temporary file, the old output untouched, no tokenizer left running.
+    (What the signal does while the file is written: signals_test.cc.)"""
 
     @classmethod
     def setUpClass(cls):
@@ -159,7 +160,8 @@ class SignalTest(unittest.TestCase):
             f.write("old output")
 
     def start(self, preexec_fn=default_signals):
-        return subprocess.Popen([RXPACK, "--launcher", RXLAUNCH, "-o", self.out, self.program],
+        return subprocess.Popen([RXPACK, "--launcher", RXLAUNCH, "--force", "-o", self.out,
+                                 self.program],
                                 stdin=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                 preexec_fn=preexec_fn)
 
@@ -172,7 +174,7 @@ class SignalTest(unittest.TestCase):
 
     def assert_stopped(self, proc, signum, tokenizers=()):
         _, err = proc.communicate(timeout=30)
-        self.assertEqual(proc.returncode, 128 + signum, err)
+        self.assertEqual(proc.returncode, -signum, err)
         self.assertEqual(os.listdir(self.dir), ["out"])
         with open(self.out) as f:
             self.assertEqual(f.read(), "old output")
@@ -190,25 +192,23 @@ class SignalTest(unittest.TestCase):
                 proc.send_signal(signum)
                 self.assert_stopped(proc, signum, tokenizers)
 
-    def test_while_writing(self):
-        for signum in STOP_SIGNALS:
-            with self.subTest(signal=signum.name):
-                for attempt in range(5):
-                    proc = self.start()
-                    self.wait_for(lambda: len(os.listdir(self.dir)) > 1, proc)
-                    proc.send_signal(signal.SIGSTOP)
-                    # Held still: still writing, unless it had just finished.
-                    if len(os.listdir(self.dir)) > 1:
-                        break
-                    proc.send_signal(signal.SIGCONT)
-                    proc.communicate(timeout=30)
-                    with open(self.out, "w") as f:
-                        f.write("old output")
-                else:
-                    self.fail("never caught rxpack writing")
-                proc.send_signal(signum)
-                proc.send_signal(signal.SIGCONT)
-                self.assert_stopped(proc, signum)
+    @unittest.skipUnless(shutil.which("bash"), "needs bash")
+    def test_ctrl_c_stops_a_shell_loop(self):
+        # As at a terminal: SIGINT goes to the whole process group. The shell
+        # goes on with its loop unless rxpack was ended by the signal.
+        loop = ('for f in first second; do "$0" --launcher "$1" -o "$2/$f" "$3"; done; '
+                'echo finished')
+        shell = subprocess.Popen(["bash", "-c", loop, RXPACK, RXLAUNCH, self.dir, self.program],
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, preexec_fn=default_signals,
+                                 start_new_session=True)
+        def tokenizing():  # the first rxpack, once both its tokenizers run
+            return [p for p in children_of(shell.pid) if len(children_of(p)) == 2]
+        self.wait_for(tokenizing, shell)
+        os.killpg(shell.pid, signal.SIGINT)
+        out, err = shell.communicate(timeout=30)
+        self.assertEqual((shell.returncode, out), (-signal.SIGINT, b""), err)
+        self.assertEqual(os.listdir(self.dir), ["out"])  # no "first", no "second"
 
     def test_an_ignored_signal_stays_ignored(self):
         # As under nohup: SIGHUP ignored from the start does not stop it.

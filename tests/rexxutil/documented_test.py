@@ -22,6 +22,7 @@ class PackedProgram(unittest.TestCase):
         self.dir = self._dir.name
 
     def tearDown(self):
+        self.doCleanups()  # before the directory goes
         self._dir.cleanup()
 
     def run_rexx(self, body, stdin=b"", timeout=20):
@@ -103,6 +104,123 @@ class IniTest(PackedProgram):
         expected = "" if os.geteuid() == 0 else "ERROR:"  # root writes anywhere
         self.assertEqual(out, [expected, "ERROR:", "ERROR: ERROR:", "ERROR: ERROR:", " v"])
         self.assertEqual(self.file("a.ini"), "[S]\nK=v\n")
+
+    def test_the_name_stays_what_it_is(self):
+        # A link stays a link and its target is the file written, made when
+        # missing; a file keeps its mode; a file with a second hard link
+        # gets its own copy, the other name keeping the old text.
+        d = self.dir
+        os.mkdir(os.path.join(d, "real"))
+        os.symlink("real/linked.ini", os.path.join(d, "link.ini"))
+        with open(os.path.join(d, "shared.ini"), "w") as f:
+            f.write("[S]\nK=old\n")
+        os.link(os.path.join(d, "shared.ini"), os.path.join(d, "other.ini"))
+        os.chmod(os.path.join(d, "shared.ini"), 0o604)
+        owner = (65534, 65534) if os.geteuid() == 0 else (os.getuid(), os.getgid())
+        os.chown(os.path.join(d, "shared.ini"), *owner)
+        out = self.run_rexx("say '['SysIni('link.ini', 'S', 'k', 'one')']'\n"
+                            "say '['SysIni('link.ini', 'S', 'k', 'two')']' SysIni('link.ini', 'S', 'k')\n"
+                            "say '['SysIni('shared.ini', 'S', 'k', 'new')']'\n")
+        self.assertEqual(out, ["[]", "[] two", "[]"])
+        self.assertTrue(os.path.islink(os.path.join(d, "link.ini")))
+        self.assertEqual(self.file("real/linked.ini"), "[S]\nK=two\n")
+        self.assertEqual(self.file("shared.ini"), "[S]\nK=new\n")
+        self.assertEqual(self.file("other.ini"), "[S]\nK=old\n")
+        status = os.stat(os.path.join(d, "shared.ini"))
+        self.assertEqual((status.st_mode & 0o777, status.st_uid, status.st_gid), (0o604,) + owner)
+        self.assertEqual(sorted(os.listdir(d)), ["link.ini", "other.ini", "prog", "prog.rex",
+                                                 "real", "shared.ini"])
+        self.assertEqual(os.listdir(os.path.join(d, "real")), ["linked.ini"])
+
+    def test_a_read_only_file_is_refused(self):
+        # Run as another user when root, for whom nothing is read-only.
+        d = self.dir
+        os.chmod(d, 0o777)
+        for name, mode in (("ro.ini", 0o444), ("rw.ini", 0o666)):
+            with open(os.path.join(d, name), "w") as f:
+                f.write("[S]\nK=1\n")
+            os.chmod(os.path.join(d, name), mode)
+        exe = pack(LOAD + "say SysIni('ro.ini', 'S', 'K', '2') SysIni('ro.ini', 'S', 'K')\n"
+                   "say SysIni('ro.ini', 'S', 'DELETE:') SysIni('ro.ini', 'S', 'K')\n"
+                   "say '['SysIni('rw.ini', 'S', 'K', '3')']'\n", d)
+        argv = [exe]
+        if os.geteuid() == 0:
+            argv = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", exe]
+        proc = subprocess.run(argv, cwd=d, capture_output=True, timeout=20)
+        self.assertEqual((proc.stdout, proc.stderr), (b"ERROR: 1\nERROR: 1\n[]\n", b""))
+        self.assertEqual(self.file("ro.ini"), "[S]\nK=1\n")
+        self.assertEqual(self.file("rw.ini"), "[S]\nK=3\n")
+
+    def test_a_file_changed_in_place_by_another_program_is_read_again(self):
+        # The same size and, for the file written long ago, a time that
+        # moves: either way the change is seen.
+        for name, age in (("old.ini", 3600), ("new.ini", 0)):
+            path = os.path.join(self.dir, name)
+            with open(path, "w") as f:
+                f.write("[S]\nK=1\n")
+            os.utime(path, (time.time() - age,) * 2)
+        out = self.run_rexx(
+            "do w = 1 to 2; f = word('old.ini new.ini', w)\n"
+            "  a = SysIni(f, 'S', 'K'); 'printf \"[S]\\nK=2\\n\" >' f\n"
+            "  say a SysIni(f, 'S', 'K')\n"
+            "end\n")
+        self.assertEqual(out, ["1 2", "1 2"])
+
+    def test_a_working_copy_left_by_a_kill_is_taken_over(self):
+        # As a writer killed between writing its copy and renaming it leaves it.
+        with open(os.path.join(self.dir, "k.ini.sysini-new"), "w") as f:
+            f.write("[HALF]\n")
+        with open(os.path.join(self.dir, "k.ini"), "w") as f:
+            f.write("[S]\nA=1\n")
+        out = self.run_rexx("say '['SysIni('k.ini', 'S', 'b', '2')']'\n")
+        self.assertEqual(out, ["[]"])
+        self.assertEqual(self.file("k.ini"), "[S]\nA=1\nB=2\n")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["k.ini", "prog", "prog.rex"])
+
+
+@unittest.skipUnless(os.geteuid() == 0, "needs root, to run as another user")
+class NotAllowedTest(PackedProgram):
+    def test_refused_as_another_user_answers_as_regutil(self):
+        # EPERM: removing another user's file from a sticky directory, and
+        # setting the time of a file one does not own. EACCES stays 1.
+        d = self.dir
+        os.chmod(d, 0o1777)
+        os.mkdir(os.path.join(d, "closed"), 0o755)
+        for name in ("theirs", "closed/f"):
+            open(os.path.join(d, name), "w").close()
+        body = ("say SysFileDelete('theirs') SysSetFileDateTime('theirs', '2020-01-01'),\n"
+                "  SysSetFileDateTime('theirs') SysFileDelete('closed/f') SysMkDir('closed/d')\n")
+        exe = pack(LOAD + body, d)
+        with open(os.path.join(d, "under_regina.rex"), "w") as f:
+            f.write(LOAD + body)
+        nobody = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+        packed = subprocess.run(nobody + [exe], cwd=d, capture_output=True, timeout=20)
+        regina = subprocess.run(nobody + ["regina", "./under_regina.rex"], cwd=d,
+                                capture_output=True, timeout=20)
+        self.assertEqual(packed.stdout, b"5 5 5 1 1\n")
+        self.assertEqual((packed.stdout, packed.stderr), (regina.stdout, regina.stderr))
+
+
+class FileTreeTest(PackedProgram):
+    def test_a_tree_deeper_than_a_path_can_name_is_listed_whole(self):
+        # 3,000 levels: paths of 6,000 bytes and more, and more directories
+        # than a process may hold open.
+        self.addCleanup(subprocess.run, ["rm", "-rf", os.path.join(self.dir, "d")])  # no recursion
+        fd = os.open(self.dir, os.O_RDONLY)
+        try:
+            for _ in range(3000):
+                os.mkdir("d", dir_fd=fd)
+                sub = os.open("d", os.O_RDONLY, dir_fd=fd)
+                os.close(fd)
+                fd = sub
+            os.close(os.open("bottom", os.O_WRONLY | os.O_CREAT, dir_fd=fd))
+        finally:
+            os.close(fd)
+        out = self.run_rexx("say SysFileTree('d/', 'all', 'BSO') all.0\n"
+                            "say length(all.3000) right(all.3000, 9)\n"
+                            "say SysFileTree('bott*', 'some', 'FS') some.0 right(some.1, 9)\n")
+        depth = len(os.path.realpath(self.dir)) + 2 * 3000 + len("/bottom")
+        self.assertEqual(out, ["0 3000", "%d /d/bottom" % depth, "0 1 /d/bottom"])
 
 
 class SemaphoreTest(PackedProgram):
@@ -217,6 +335,18 @@ class MacroSpaceTest(PackedProgram):
             "syntax: say 'gone' rc\n")
         self.assertEqual(out, ["0 0", "B A []", "42", "hello there", "0 B 2", "0 0 []",
                                "0 B 8", "4", "0 2 6", "gone 43"])
+
+    def test_a_name_with_blanks_is_saved_and_loaded_and_a_directory_is_no_file(self):
+        with open(os.path.join(self.dir, "m.rex"), "w") as f:
+            f.write("return 'macro'\n")
+        out = self.run_rexx(
+            "say SysAddRexxMacro('two words', 'm.rex') SysAddRexxMacro('x', 'm.rex', 'A')\n"
+            "say SysSaveRexxMacroSpace('saved') SysClearRexxMacroSpace(),\n"
+            "  SysLoadRexxMacroSpace('saved') SysQueryRexxMacro('two words') SysQueryRexxMacro('x')\n"
+            "say SysAddRexxMacro('d', '.') '['SysQueryRexxMacro('d')']' SysLoadRexxMacroSpace('.')\n"
+            "signal on syntax; call SysAddRexxMacro 'line' || '0a'x || 'break', 'm.rex'\n"
+            "syntax: say 'Error' rc\n")
+        self.assertEqual(out, ["0 0", "0 0 0 B A", "7 [] 5", "Error 40"])
 
     def test_a_macro_leaves_a_function_of_its_name_alone(self):
         # SysUtilVersion is registered already: the function answers, and

@@ -40,15 +40,6 @@ exit 3
 """
 
 
-def wait_for(pane, text, timeout=10):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if text in pane.text():
-            return
-        time.sleep(0.05)
-    raise AssertionError("%r never appeared; screen:\n%s" % (text, pane.text()))
-
-
 @unittest.skipUnless(shutil.which("tmux"), "needs tmux")
 class TerminalFunctionsTest(unittest.TestCase):
     def setUp(self):
@@ -68,7 +59,7 @@ class TerminalFunctionsTest(unittest.TestCase):
             return f.read()
 
     def test_cls_curpos_and_getkey(self):
-        wait_for(self.pane, "key?")
+        self.pane.wait_for("key?")
         lines = self.pane.lines()
         self.assertNotIn("old text", self.pane.text())  # the screen was cleared
         self.assertEqual(lines[4], " " * 9 + "HERE")     # row 5, column 10, from 1
@@ -76,36 +67,36 @@ class TerminalFunctionsTest(unittest.TestCase):
         time.sleep(0.3)
         self.assertNotIn("[", self.pane.text())          # still waiting for the key
         self.pane.keys("x")
-        wait_for(self.pane, "[x]")
+        self.pane.wait_for("[x]")
         self.assertNotIn("key? x", self.pane.text())     # NOECHO
         self.pane.keys("y")
-        wait_for(self.pane, "<y>")
+        self.pane.wait_for("<y>")
         self.assertIn("echoed? y", self.pane.text())
         self.pane.keys("typed line", "Enter")             # back to line input
-        wait_for(self.pane, "line: typed line")
+        self.pane.wait_for("line: typed line")
         self.pane.keys("C-d")                              # the end of input ...
-        wait_for(self.pane, "again?")
+        self.pane.wait_for("again?")
         time.sleep(0.3)
         self.assertNotIn("{", self.pane.text())          # ... ends no later wait for a key
         self.pane.keys("z")
-        wait_for(self.pane, "DONE")
+        self.pane.wait_for("DONE")
         self.assertIn("ended:  |", self.pane.text())
         self.assertIn("{z}", self.pane.text())
         self.assertEqual(self.read("status").strip(), "3")
         self.assertEqual(self.read("mode.after"), self.read("mode.before"))
 
     def test_interrupt_while_waiting_for_a_key(self):
-        wait_for(self.pane, "key?")
+        self.pane.wait_for("key?")
         self.pane.keys("C-c")
-        wait_for(self.pane, "DONE")
+        self.pane.wait_for("DONE")
         self.assertNotIn("[", self.pane.text())
         self.assertEqual(self.read("status").strip(), "130")
         self.assertEqual(self.read("mode.after"), self.read("mode.before"))
 
     def test_terminate_while_waiting_for_a_key(self):
-        wait_for(self.pane, "key?")
+        self.pane.wait_for("key?")
         os.kill(int(self.read("pid")), signal.SIGTERM)
-        wait_for(self.pane, "DONE")
+        self.pane.wait_for("DONE")
         self.assertEqual(self.read("status").strip(), "143")
         self.assertEqual(self.read("mode.after"), self.read("mode.before"))
 

@@ -35,8 +35,6 @@ class DateToolTest(unittest.TestCase):
         cases = [
             (["V", "02/29/94"], "not a valid date: '02/29/94'"),
             (["S", "13/01/94"], "not a valid date: '13/01/94'"),
-            (["x", "06/01/88"], "unknown option 'x'"),
-            (["BC"], "unknown option 'BC'"),
             (["G", "88400"], "not a valid yyddd date: '88400'"),
             (["W", "06/01/88", "06/02/88"], "option W takes no second argument"),
             (["B", "02/30/88"], "not a valid date: '02/30/88'"),  # B and P fail too
@@ -63,12 +61,37 @@ class DateToolTest(unittest.TestCase):
             self.assertRegex(result.stdout, r"\n  %s " % letter)
 
     def test_usage_errors(self):
-        for args in ([], ["I", "06/01/88", "10", "extra"]):
+        # arguments, the line before the usage line on standard error
+        cases = [
+            ([], ""),
+            (["I", "06/01/88", "10", "extra"], ""),
+            (["X", "1/1/88"], "tempus-date: unknown option 'X'\n"),
+            (["bc"], "tempus-date: unknown option 'bc'\n"),
+            (["--versions"], "tempus-date: unknown option '--versions'\n"),
+            (["-v", "06/01/88"], "tempus-date: unknown option '-v'\n"),
+        ]
+        for args, said in cases:
             with self.subTest(args=args):
                 result = run(*args)
-                self.assertEqual(result.returncode, 2)
-                self.assertEqual(result.stdout, "")
-                self.assertIn("usage: tempus-date", result.stderr)
+                self.assertEqual((result.stdout, result.returncode), ("", 2))
+                self.assertRegex(result.stderr, "^%susage: tempus-date [^\n]*\n$" % said)
+
+    def test_an_answer_that_cannot_be_written_is_status_1(self):
+        for args in (["W", "06/01/1988"], ["--help"], ["--version"]):
+            with self.subTest(args=args), open("/dev/full", "w") as full:
+                result = subprocess.run([TOOL, *args], stdout=full, stderr=subprocess.PIPE,
+                                        stdin=subprocess.DEVNULL, text=True)
+                self.assertEqual(result.returncode, 1)
+                self.assertRegex(result.stderr,
+                                 r"^[^\n]*: error writing standard output: No space left on "
+                                 r"device\n$")
+
+    def test_version_is_the_projects(self):
+        rxpack = subprocess.run([os.path.join(BUILD, "rxpack"), "--version"],
+                                capture_output=True, text=True, check=True).stdout
+        result = run("--version")
+        self.assertEqual((result.stdout, result.returncode, result.stderr),
+                         (rxpack.replace("rxpack", "tempus-date", 1), 0, ""))
 
 
 if __name__ == "__main__":

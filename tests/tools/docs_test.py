@@ -42,11 +42,16 @@ class DocsTest(unittest.TestCase):
         completion = re.search(r'local options="(.*)"', read("completion", "rxpack")).group(1)
         self.assertEqual(set(completion.split()), documented, "completion against rxpack(1)")
 
+    def test_readme_holds_the_rxpack_page_as_rendered(self):
+        check = subprocess.run([os.path.join(SOURCE, "tools", "readme_rxpack.py"), "--check"],
+                               capture_output=True, text=True)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+
     def test_tempus_date_letters_agree(self):
         in_help = re.findall(r"^  ([A-Z]) ", help_text("tempus-date"), re.M)
         in_page = [tag.split()[0] for tag in page_entries("tempus-date.1")
                    if re.match(r"[A-Z]\b", tag)]
-        words = re.search(r'compgen -W "(.*?)"', read("completion", "tempus-date")).group(1)
+        words = re.search(r'local words="(.*?)"', read("completion", "tempus-date")).group(1)
         in_completion = [w for w in words.split() if not w.startswith("-")]
         self.assertEqual(in_page, in_help)
         self.assertEqual(in_completion, in_help)

@@ -11,16 +11,20 @@ import unittest
 BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", "build"))
 CLEAN_ENV = {"PATH": "/usr/bin:/bin", "LD_LIBRARY_PATH": "/nonexistent", "TZ": "UTC"}
 PAGES = ["man1/rxpack.1.gz", "man1/tempus.1.gz", "man1/tempus-date.1.gz", "man7/tempus.7.gz"]
-# The only tags a package may carry: packed files have no section headers,
-# and file(1) may guess "not stripped" from the bytes it reads for them;
-# the stubs for other targets are built for other machines.
+# The only tags a package may carry: the stubs and tokenizers for other
+# targets are built for other machines (lintian takes i386 for amd64's own).
 ARCHES = ("arm64", "armel", "armhf", "i386", "mips64el", "mipsel", "ppc64el", "s390x")
-# Another architecture's stub, and its tokenizer (static); lintian takes
-# i386 for amd64's own.
-OTHER = {arch: () if arch == "i386" else ("binary-from-other-architecture",) for arch in ARCHES}
-CROSS_FILES = [("usr/libexec/tempus/rxlaunch-" + arch, OTHER[arch]) for arch in ARCHES]
-CROSS_FILES += [("usr/libexec/tempus/rxtokenize-" + arch,
-                 OTHER[arch] + ("statically-linked-binary",)) for arch in ARCHES]
+CROSS_STUBS = ["usr/libexec/tempus/" + kind + "-" + arch for arch in ARCHES if arch != "i386"
+               for kind in ("rxlaunch", "rxtokenize")]
+# Every program is linked static: lintian names a static-pie program a
+# shared library without dependencies, and a plain static one as such.
+STATIC_TAGS = ("shared-library-lacks-prerequisites", "statically-linked-binary")
+PROGRAMS = ("usr/bin/rxpack", "usr/bin/tempus", "usr/bin/tempus-date")
+
+
+def static_program(name):
+    return name in PROGRAMS or name.startswith(("usr/libexec/tempus/rxlaunch",
+                                                "usr/libexec/tempus/rxtokenize"))
 
 
 def run(argv, **kwargs):
@@ -52,12 +56,18 @@ class PackageTest(unittest.TestCase):
         problems = [t for t in tags if t[0] != "O"]
         self.assertEqual(problems, [], result.stdout)
         overridden = {(tag, re.search(r"\[(.*)\]$", rest).group(1)) for _, tag, rest in tags}
-        # The packed files, with no section headers to report, need none.
-        cross = {(tag, name) for name, tags in CROSS_FILES
-                 if os.path.exists(os.path.join(self.root, name)) for tag in tags}
-        self.assertEqual(overridden, cross, result.stdout)
-        if cross:
+        stubs = {("binary-from-other-architecture", name) for name in CROSS_STUBS
+                 if os.path.exists(os.path.join(self.root, name))}
+        self.assertLessEqual(stubs, overridden, result.stdout)
+        for tag, name in overridden - stubs:
+            self.assertTrue(tag in STATIC_TAGS and static_program(name), (tag, name))
+        if stubs:
             self.assertIn("N: rxlaunch-ARCH are launcher stubs", result.stdout)
+
+    def test_depends_on_nothing(self):
+        # Static programs: no C library version to ask for.
+        fields = run(["dpkg-deb", "-f", self.deb]).stdout
+        self.assertNotIn("Depends:", fields)
 
     def test_each_manual_page_renders(self):
         for page in PAGES:
@@ -147,9 +157,12 @@ class PackageTest(unittest.TestCase):
             (["rxpack", "--l"], ["--launcher", "--list-targets"]),
             (["rxpack", "--target", ""], ["amd64", "arm64", "ppc64el"]),
             (["rxpack", "--target", "a"], ["amd64", "arm64"]),
+            (["rxpack", "--target", "="], ["amd64", "arm64", "ppc64el"]),  # --target=
+            (["rxpack", "--target", "=", "p"], ["ppc64el"]),               # --target=p
+            (["rxpack", "prog.rex", "--output", "=", "w"], ["with space.rex"]),
             (["rxpack", "pr"], ["prog.rex"]),
             (["rxpack", "prog.rex", "-o", "w"], ["with space.rex"]),
-            (["tempus-date", ""], sorted("BCDEGIJLMNOPQSTUVWY") + ["--help", "-h"]),
+            (["tempus-date", ""], sorted("BCDEGIJLMNOPQSTUVWY") + ["--help", "--version", "-h"]),
             (["tempus-date", "w"], ["W"]),
             (["tempus-date", "W", ""], []),
         ]

@@ -31,6 +31,13 @@ do w = 1 to words(copies)
 end
 call Fill
 call Show "SysStemCopy('s.', 's.', 1, 2, 3, 'I')", 's.'
+/* An empty stem copied past the target's end leaves the target as it was. */
+drop e. u.; e.0 = 0
+do w = 1 to 3
+  call Fill
+  call Show "SysStemCopy('e.', 'd.', ," 2 * w + 3 ", ," word("'' 'I' 'O'", w)")", 'd.'
+end
+say "SysStemCopy('e.', 'u.', , 3)" SysStemCopy('e.', 'u.', , 3) symbol('u.0')
 call Fill; s.0 = '5.0'  /* a whole number, as 10 / 2 gives it */
 call Show "SysStemDelete('s.', 1)", 's.'
 

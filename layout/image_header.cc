@@ -1,0 +1,14 @@
+#include "image_header.h"
+
+#include "image_reader.h"
+#include "image_header.inc"  // kImageHeader, written at build time
+
+const std::string& ThisBuildHeader() {
+  static const std::string header(reinterpret_cast<const char*>(kImageHeader),
+                                  sizeof kImageHeader);
+  return header;
+}
+
+bool MadeByThisBuild(const std::vector<char>& image) {
+  return MadeBy(ThisBuildHeader(), image.data(), image.size());
+}

@@ -1,0 +1,186 @@
+#include "command_line.h"
+
+#include <getopt.h>
+
+namespace {
+
+enum Option {
+  kHelp = 'h',
+  kOutput = 'o',
+  kVerbose = 'v',
+  kVersion = 256,
+  kLauncher,
+  kTarget,
+  kListTargets,
+  kInfo,
+  kSource,
+  kWithSource,
+  kWithoutSource,
+  kForce,
+};
+
+const option kOptions[] = {
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {"output", required_argument, nullptr, kOutput},
+    {"launcher", required_argument, nullptr, kLauncher},
+    {"target", required_argument, nullptr, kTarget},
+    {"list-targets", no_argument, nullptr, kListTargets},
+    {"info", required_argument, nullptr, kInfo},
+    {"source", required_argument, nullptr, kSource},
+    {"with-source", no_argument, nullptr, kWithSource},
+    {"without-source", no_argument, nullptr, kWithoutSource},
+    {"force", no_argument, nullptr, kForce},
+    {"verbose", no_argument, nullptr, kVerbose},
+    {nullptr, 0, nullptr, 0},
+};
+
+// What is wrong with the long option |arg| that getopt_long refused: no
+// option begins so, or more than one does.
+std::string OptionMatches(const std::string& arg) {
+  std::string name = arg.substr(2, arg.find('=') - 2), matches;
+  int count = 0;
+  for (const option* o = kOptions; o->name; ++o)
+    if (std::string(o->name).compare(0, name.size(), name) == 0)
+      matches += std::string(count++ ? ", --" : "--") + o->name;
+  return count > 1 ? "ambiguous option " + arg + " (" + matches + ")" : "unknown option " + arg;
+}
+
+// The options, and what each found; false with the error at the first
+// option that is wrong by itself.
+struct Seen {
+  bool output = false, launcher = false, target = false, info = false, source = false;
+  bool list_targets = false;
+  bool packing = false;  // an option that only packing takes
+  std::string source_option;
+};
+
+bool ReadOptions(int argc, char** argv, std::string (*installed_targets)(), CommandLine* line,
+                 Seen* seen, std::string* error) {
+  opterr = 0;
+  optind = 0;  // 0, not 1: glibc then forgets any earlier scan too
+  // An option that takes a value, given twice, is refused: the last one
+  // taken silently could pack for, or into, what the user did not mean.
+  auto twice = [&](bool* seen_option, const char* name, const std::string& first) {
+    if (*seen_option) {
+      *error = std::string(name) + " given twice ('" + first + "', '" + optarg + "')";
+      return true;
+    }
+    *seen_option = true;
+    return false;
+  };
+  for (int c; (c = getopt_long(argc, argv, ":o:hv", kOptions, nullptr)) != -1;) {
+    std::string arg = argv[optind - 1];
+    switch (c) {
+      case kHelp:
+      case kVersion:
+        line->mode = c == kHelp ? CommandLine::kHelp : CommandLine::kVersion;
+        return true;  // whatever else was given
+      case kOutput:
+        if (twice(&seen->output, "-o", line->output)) return false;
+        seen->packing = true;
+        line->output = optarg;
+        break;
+      case kLauncher:
+        if (twice(&seen->launcher, "--launcher", line->launcher)) return false;
+        line->launcher = optarg;
+        seen->packing = true;
+        break;
+      case kTarget:
+        if (twice(&seen->target, "--target", line->target)) return false;
+        line->target_given = seen->packing = true;
+        line->target = optarg;
+        break;
+      case kListTargets:
+        seen->list_targets = true;
+        break;
+      case kInfo:
+      case kSource:
+        if (twice(c == kInfo ? &seen->info : &seen->source, c == kInfo ? "--info" : "--source",
+                  line->file))
+          return false;
+        line->file = optarg;
+        break;
+      case kWithSource:
+      case kWithoutSource: {
+        std::string name = c == kWithSource ? "--with-source" : "--without-source";
+        if (!seen->source_option.empty() && seen->source_option != name) {
+          *error = seen->source_option + " and " + name + " exclude each other";
+          return false;
+        }
+        seen->source_option = name;
+        line->policy = c == kWithSource ? SourcePolicy::kAlways : SourcePolicy::kNever;
+        seen->packing = true;
+        break;
+      }
+      case kForce:
+        line->force = seen->packing = true;
+        break;
+      case kVerbose:
+        line->verbose = seen->packing = true;
+        break;
+      case ':':
+        *error = optopt == kTarget ? "--target needs a value; " + installed_targets()
+                 : optopt == kOutput ? "-o needs a value"
+                                     : arg.substr(0, arg.find('=')) + " needs a value";
+        return false;
+      default:
+        *error = optopt >= 256 ? arg.substr(0, arg.find('=')) + " takes no value"
+                 : optopt      ? std::string("unknown option -") + char(optopt)
+                               : OptionMatches(arg);
+        return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, char** argv, std::string (*installed_targets)(),
+                      CommandLine* line, std::string* error) {
+  Seen seen;
+  if (!ReadOptions(argc, argv, installed_targets, line, &seen, error)) return false;
+  if (line->mode != CommandLine::kPack) return true;
+  std::vector<std::string> operands(argv + optind, argv + argc);
+  auto refuse = [&](const std::string& why) {
+    *error = why;
+    return false;
+  };
+  if (seen.list_targets + seen.info + seen.source > 1)
+    return refuse("--info, --source and --list-targets exclude each other");
+  if (seen.list_targets) {
+    line->mode = CommandLine::kListTargets;
+    if (!operands.empty() || seen.packing)
+      return refuse("--list-targets takes no other arguments");
+    return true;
+  }
+  if (seen.info) {
+    line->mode = CommandLine::kInfo;
+    if (!operands.empty() || seen.packing) return refuse("--info takes no other arguments");
+    return true;
+  }
+  if (seen.source) {
+    line->mode = CommandLine::kSource;
+    if (operands.size() > 1 || seen.packing)
+      return refuse("--source takes a file and at most one name");
+    if (!operands.empty()) line->name = operands[0];
+    return true;
+  }
+  if (operands.empty()) return refuse("no program given");
+  line->program = operands[0];
+  line->modules.assign(operands.begin() + 1, operands.end());
+  line->output_given = seen.output;
+  if (!seen.output) {
+    if (line->program == "-") return refuse("no output given for standard input (-o OUTPUT)");
+    line->output = DefaultOutput(line->program);
+    if (line->output.empty()) return refuse("no output given (-o OUTPUT)");
+  }
+  return true;
+}
+
+std::string DefaultOutput(const std::string& program) {
+  std::string name = program.substr(program.rfind('/') + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}

@@ -1,0 +1,108 @@
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace {
+
+std::string Installed() { return "installed targets: amd64"; }
+
+// Parses "rxpack |args|"; the usage error, or "" when there is none.
+std::string Parse(std::initializer_list<const char*> args, CommandLine* line) {
+  std::vector<std::string> words = {"rxpack"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  std::string error;
+  *line = CommandLine();
+  bool ok = ParseCommandLine(static_cast<int>(words.size()), argv.data(), Installed, line, &error);
+  EXPECT_EQ(ok, error.empty()) << error;
+  return error;
+}
+
+}  // namespace
+
+TEST(CommandLineTest, EachFormOfAnOptionReadsTheSame) {
+  for (auto args : {std::initializer_list<const char*>{"-o", "out", "a.rex", "b.rex"},
+                    {"-oout", "a.rex", "b.rex"},
+                    {"--output=out", "a.rex", "b.rex"},
+                    {"--out", "out", "a.rex", "b.rex"},  // a unique prefix
+                    {"a.rex", "-o", "out", "b.rex"},
+                    {"a.rex", "b.rex", "--output", "out"}}) {
+    CommandLine line;
+    ASSERT_EQ(Parse(args, &line), "");
+    EXPECT_EQ(line.mode, CommandLine::kPack);
+    EXPECT_EQ(line.output, "out");
+    EXPECT_EQ(line.program, "a.rex");
+    EXPECT_EQ(line.modules, std::vector<std::string>{"b.rex"});
+  }
+  CommandLine line;
+  ASSERT_EQ(Parse({"--target=", "--launcher=stub", "-v", "--force", "--", "-a.rex", "-o"},
+                  &line), "");
+  EXPECT_TRUE(line.target_given);  // an empty target is one given, for the caller to refuse
+  EXPECT_EQ(line.target, "");
+  EXPECT_EQ(line.launcher, "stub");
+  EXPECT_TRUE(line.verbose && line.force);
+  EXPECT_EQ(line.program, "-a.rex");
+  EXPECT_EQ(line.modules, std::vector<std::string>{"-o"});
+  EXPECT_EQ(line.output, "-a");
+}
+
+TEST(CommandLineTest, TheDefaultOutputIsTheProgramsNameHere) {
+  const struct {
+    const char *program, *output;
+  } cases[] = {{"hello.rex", "hello"}, {"src/tool.v2.rex", "tool.v2"}, {"/a/b/plain", "plain"},
+               {"lib/.hidden", ".hidden"}, {"../x.rexx", "x"}};
+  for (const auto& c : cases) EXPECT_EQ(DefaultOutput(c.program), c.output) << c.program;
+  CommandLine line;
+  EXPECT_EQ(Parse({"dir/"}, &line), "no output given (-o OUTPUT)");
+  EXPECT_EQ(Parse({"-"}, &line), "no output given for standard input (-o OUTPUT)");
+}
+
+TEST(CommandLineTest, ModesAndWhatTheyTake) {
+  CommandLine line;
+  ASSERT_EQ(Parse({"--source", "prog", "twice.rex"}, &line), "");
+  EXPECT_EQ(line.mode, CommandLine::kSource);
+  EXPECT_EQ((line.file + " " + line.name), "prog twice.rex");
+  ASSERT_EQ(Parse({"--info=prog"}, &line), "");
+  EXPECT_EQ(line.mode, CommandLine::kInfo);
+  EXPECT_EQ(line.file, "prog");
+  ASSERT_EQ(Parse({"a.rex", "--bogus", "--help"}, &line), "unknown option --bogus");
+  ASSERT_EQ(Parse({"a.rex", "--help", "--bogus"}, &line), "");  // --help answers at once
+  EXPECT_EQ(line.mode, CommandLine::kHelp);
+}
+
+TEST(CommandLineTest, UsageErrors) {
+  const struct {
+    std::initializer_list<const char*> args;
+    const char* error;
+  } cases[] = {
+      {{}, "no program given"},
+      {{"a.rex", "-o", "x", "--output=y"}, "-o given twice ('x', 'y')"},
+      {{"a.rex", "--target", "arm64", "--target=ppc64el"},
+       "--target given twice ('arm64', 'ppc64el')"},
+      {{"a.rex", "--launcher=s", "--launcher", "t"}, "--launcher given twice ('s', 't')"},
+      {{"--info", "x", "--info", "y"}, "--info given twice ('x', 'y')"},
+      {{"--source", "x", "--source=y"}, "--source given twice ('x', 'y')"},
+      {{"a.rex", "-o"}, "-o needs a value"},
+      {{"a.rex", "--launcher"}, "--launcher needs a value"},
+      {{"a.rex", "--target"}, "--target needs a value; installed targets: amd64"},
+      {{"a.rex", "--with"}, "ambiguous option --with (--with-source, --without-source)"},
+      {{"a.rex", "--force=yes"}, "--force takes no value"},
+      {{"a.rex", "-x"}, "unknown option -x"},
+      {{"a.rex", "--with-source", "--without-source"},
+       "--with-source and --without-source exclude each other"},
+      {{"--info", "x", "--source", "y"}, "--info, --source and --list-targets exclude each other"},
+      {{"--info", "x", "-v"}, "--info takes no other arguments"},
+      {{"--info", "x", "y"}, "--info takes no other arguments"},
+      {{"--list-targets", "--target", "arm64"}, "--list-targets takes no other arguments"},
+      {{"--source", "x", "a", "b"}, "--source takes a file and at most one name"},
+      {{"--source", "x", "--force"}, "--source takes a file and at most one name"},
+  };
+  for (const auto& c : cases) {
+    CommandLine line;
+    EXPECT_EQ(Parse(c.args, &line), c.error);
+  }
+}

@@ -1,0 +1,12 @@
+// rxpack as a library: its whole command line, for its main and for the
+// test build that keeps the stored addresses.
+#ifndef TEMPUS_PACKER_RXPACK_H_
+#define TEMPUS_PACKER_RXPACK_H_
+
+#include "reconcile.h"  // AddressWords
+
+// Runs rxpack over |argv| and returns its exit status (some failures exit
+// at once). |words| as for Tokenize: rxpack itself passes the default.
+int RxpackMain(int argc, char** argv, const AddressWords& words);
+
+#endif  // TEMPUS_PACKER_RXPACK_H_

@@ -1,0 +1,214 @@
+#include "file_search.h"
+
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "call.h"
+
+namespace rexxutil {
+
+namespace {
+
+constexpr size_t kBlock = 1 << 20;
+constexpr size_t kSample = 1 << 16;
+
+// Upper case as the C library has it in the current locale, a table of
+// every byte; |ascii| tells whether it changes a to z only.
+void MakeUpperTable(unsigned char* table, bool* ascii) {
+  *ascii = true;
+  for (int c = 0; c < 256; ++c) {
+    table[c] = static_cast<unsigned char>(std::toupper(c));
+    bool letter = c >= 'a' && c <= 'z';
+    *ascii = *ascii && table[c] == (letter ? c - 'a' + 'A' : c);
+  }
+}
+
+// |size| bytes of |from| into |to| in upper case: eight bytes at a time
+// when only a to z change, through |table| otherwise.
+void Fold(const char* from, char* to, size_t size, const unsigned char* table, bool ascii) {
+  size_t i = 0;
+  if (ascii) {
+    constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full, kHigh = 0x8080808080808080ull;
+    for (; i + 8 <= size; i += 8) {
+      uint64_t x;
+      memcpy(&x, from + i, 8);
+      uint64_t low = x & kLow7;  // each byte below 0x80: no carry between bytes
+      uint64_t from_a = low + 0x1f1f1f1f1f1f1f1full;  // high bit: at least 'a'
+      uint64_t past_z = low + 0x0505050505050505ull;  // high bit: past 'z'
+      uint64_t letters = from_a & ~past_z & ~x & kHigh;
+      x ^= letters >> 2;  // 0x80 >> 2: the bit between the cases
+      memcpy(to + i, &x, 8);
+    }
+  }
+  for (; i < size; ++i) to[i] = static_cast<char>(table[static_cast<unsigned char>(from[i])]);
+}
+
+// Finds a text by its least common byte (as a sample of the file has
+// them): memchr to each place of that byte, then a comparison of the whole.
+class Finder {
+ public:
+  Finder(const std::string& target, const char* sample, size_t size) : target_(target) {
+    size_t count[256] = {};
+    for (size_t i = 0; i < size; ++i) ++count[static_cast<unsigned char>(sample[i])];
+    for (size_t i = 1; i < target.size(); ++i)
+      if (count[static_cast<unsigned char>(target[i])] <
+          count[static_cast<unsigned char>(target[at_])])
+        at_ = i;
+  }
+
+  // The first place of the text in [from, end), or nullptr.
+  const char* Find(const char* from, const char* end) const {
+    if (target_.empty()) return from;
+    size_t size = target_.size();
+    if (static_cast<size_t>(end - from) < size) return nullptr;
+    const char* last = end - size;  // the last place it may start
+    for (const char* start = from; start <= last;) {
+      const char* hit = static_cast<const char*>(memchr(start + at_, target_[at_],
+                                                        static_cast<size_t>(last - start) + 1));
+      if (!hit) return nullptr;
+      start = hit - at_;
+      if (memcmp(start, target_.data(), size) == 0) return start;
+      ++start;
+    }
+    return nullptr;
+  }
+
+ private:
+  std::string target_;
+  size_t at_ = 0;  // which of its bytes to look for
+};
+
+// Lines from |begin| to |end|, each ending in '\n' but perhaps the last:
+// the newlines, counted eight bytes at a time.
+long CountLines(const char* begin, const char* end) {
+  constexpr uint64_t kNewlines = 0x0a0a0a0a0a0a0a0aull, kLow7 = 0x7f7f7f7f7f7f7f7full;
+  long lines = 0;
+  for (; end - begin >= 8; begin += 8) {
+    uint64_t x;
+    memcpy(&x, begin, 8);
+    x ^= kNewlines;  // a newline is now a zero byte
+    uint64_t nonzero = ((x & kLow7) + kLow7) | x;  // high bit: the byte is not zero
+    uint64_t zeros = (~nonzero >> 7) & 0x0101010101010101ull;
+    lines += static_cast<long>((zeros * 0x0101010101010101ull) >> 56);
+  }
+  for (; begin < end; ++begin) lines += *begin == '\n';
+  return lines;
+}
+
+// Searches the lines in [begin, end), each ending in '\n' but perhaps the
+// last; *|number| is the first one's number, and is left the number of
+// the line after them (lines are not counted when |number| is null). |folded| is the same text in upper case, to search
+// in when case does not matter.
+void SearchBlock(const char* begin, const char* end, const char* folded, const Finder& finder,
+                 size_t target_size, long* number,
+                 const std::function<void(long, const char*, size_t)>& found) {
+  const char* haystack = folded ? folded : begin;
+  size_t size = static_cast<size_t>(end - begin);
+  const char* counted = begin;  // the start of line *|number|
+  for (size_t from = 0; from < size;) {
+    const char* hit = finder.Find(haystack + from, haystack + size);
+    if (!hit) break;
+    size_t at = static_cast<size_t>(hit - haystack);
+    const char* line = static_cast<const char*>(memrchr(begin, '\n', at));
+    line = line ? line + 1 : begin;
+    const char* newline = static_cast<const char*>(memchr(begin + at, '\n', size - at));
+    const char* line_end = newline ? newline : end;
+    const char* content_end = line_end > line && line_end[-1] == '\r' ? line_end - 1 : line_end;
+    if (begin + at + target_size > content_end) {  // it takes in the line's "\r"
+      from = at + 1;
+      continue;
+    }
+    if (number) *number += CountLines(counted, line) + 1;
+    found(number ? *number - 1 : 0, line, static_cast<size_t>(content_end - line));
+    counted = newline ? newline + 1 : end;
+    from = static_cast<size_t>(counted - begin);
+  }
+  if (number) *number += CountLines(counted, end);
+}
+
+}  // namespace
+
+bool SearchLines(int fd, const std::string& target, bool match_case, bool numbered,
+                 const std::function<void(long, const char*, size_t)>& found) {
+  std::string wanted = target;
+  unsigned char upper[256];
+  bool ascii;
+  MakeUpperTable(upper, &ascii);
+  if (!match_case) Fold(target.data(), &wanted[0], target.size(), upper, ascii);
+  bool never = wanted.find('\n') != std::string::npos;  // no line holds it
+  std::vector<char> buffer, folded;
+  std::unique_ptr<Finder> finder;  // made from the first block
+  size_t kept = 0;  // bytes of a line not yet ended, at the buffer's start
+  long number = 1;
+  for (bool end = false; !end;) {
+    if (buffer.size() < kept + kBlock) buffer.resize(kept + kBlock);
+    ssize_t n = read(fd, buffer.data() + kept, kBlock);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    end = n == 0;
+    size_t filled = kept + static_cast<size_t>(n);
+    // Whole lines only, but for the file's last line.
+    const char* last = end ? nullptr
+                           : static_cast<const char*>(memrchr(buffer.data() + kept, '\n',
+                                                              static_cast<size_t>(n)));
+    size_t whole = end ? filled : last ? static_cast<size_t>(last - buffer.data()) + 1 : 0;
+    if (whole > 0 && !never) {
+      const char* text = buffer.data();
+      if (!match_case) {
+        if (folded.size() < whole) folded.resize(whole);
+        Fold(text, folded.data(), whole, upper, ascii);
+      }
+      const char* haystack = match_case ? text : folded.data();
+      if (!finder) finder = std::make_unique<Finder>(wanted, haystack, std::min(whole, kSample));
+      SearchBlock(text, text + whole, match_case ? nullptr : folded.data(), *finder, wanted.size(),
+                  numbered ? &number : nullptr, found);
+    }
+    kept = filled - whole;
+    if (kept > 0 && whole > 0) memmove(buffer.data(), buffer.data() + whole, kept);
+  }
+  return true;
+}
+
+APIRET SysFileSearch(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
+  if (argc < 3 || argc > 4 || !HasArg(argc, argv, 1) || !HasArg(argc, argv, 2) ||
+      !NameArg(argc, argv, 1))
+    return kIncorrectCall;
+  std::string target = Arg(argc, argv, 0);
+  std::string file = Arg(argc, argv, 1);
+  bool match_case = false, numbers = false;
+  for (char c : Arg(argc, argv, 3)) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (c == 'C') match_case = true;
+    if (c == 'N') numbers = true;
+  }
+  int fd = file.empty() ? -1 : open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status;
+  if (fd < 0 || fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (fd >= 0) close(fd);
+    return Answer(result, 3);
+  }
+  std::string stem = StemName(Arg(argc, argv, 2));
+  size_t count = 0;
+  bool stored = true;
+  std::string value;
+  SearchLines(fd, target, match_case, numbers, [&](long number, const char* line, size_t size) {
+    value.clear();
+    if (numbers) value = std::to_string(number) + ":";
+    value.append(line, size);
+    stored = stored && SetVariable(stem + std::to_string(++count), value);
+  });
+  close(fd);
+  if (!stored || !SetVariable(stem + "0", std::to_string(count))) return kIncorrectCall;
+  return Answer(result, 0);
+}
+
+}  // namespace rexxutil

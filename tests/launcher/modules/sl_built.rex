@@ -1,0 +1,3 @@
+/* SOURCELINE named by a string built at run time */
+name = 'SOURCE'
+interpret 'say' name'LINE(1)'

@@ -1,0 +1,3 @@
+/* SOURCELINE called with CALL */
+call sourceline 1
+say result

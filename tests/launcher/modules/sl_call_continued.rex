@@ -1,0 +1,4 @@
+/* SOURCELINE called with CALL, continued onto the next line */
+call,
+  sourceline 1
+say result
