@@ -34,7 +34,9 @@ RXSYSEXIT exits[2];
 // __regina_tsd; the offset is that of this interpreter build, checked
 // against the name before it is used.
 extern "C" char __regina_tsd[];
-constexpr size_t kSystemInfoAt = 0x160;  // the running program's state
+// The running program's state: found in Debian 12's builds of every
+// release architecture, 64-bit (0x160) and 32-bit (0xc4).
+constexpr size_t kSystemInfoAt = sizeof(void*) == 8 ? 0x160 : 0xc4;
 struct Streng {                          // the interpreter's counted string
   int length, room;
   char text[1];

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "child_tokenize.h"
 #include "program_text.h"
@@ -25,6 +26,19 @@ void UseTargetTokenizer(const std::vector<std::string>& command, int word_size,
   target_command = command;
   target_words.size = word_size;
   target_words.big_endian = big_endian;
+}
+
+std::string HostImageForScan(const std::string& source, const std::string& program_name) {
+  if (target_command.empty()) return "";
+  std::vector<std::string> command;
+  WordShape shape;
+  command.swap(target_command);
+  std::swap(shape, target_words);
+  std::string image;
+  if (Tokenize(source, program_name, &image) != 0) image.clear();
+  command.swap(target_command);
+  std::swap(shape, target_words);
+  return image;
 }
 
 int Tokenize(const std::string& source, const std::string& program_name, std::string* image,

@@ -34,6 +34,11 @@ int Tokenize(const std::string& source, const std::string& program_name, std::st
 void UseTargetTokenizer(const std::vector<std::string>& command, int word_size,
                         bool big_endian);
 
+// With another machine's tokenizer in use, the image of |source| that this
+// machine's own interpreter makes, for reading its parse tree (whose
+// layout is this machine's); otherwise, or when that fails, "".
+std::string HostImageForScan(const std::string& source, const std::string& program_name);
+
 // The interpreter's version text as an image records it, or "".
 std::string ImageVersion(const std::string& image);
 

@@ -53,6 +53,8 @@ PROGRAMS = [
      [MODULES + name for name in MAINPROG_MODULES], [], 3),
     ("source_lines", [MODULES + "usage.rex"], [], ["world"], 0),
     ("machine", ["tests/cross/programs/machine.rex"], [], [], 0),
+    ("after_module", ["tests/cross/programs/after_module.rex"], ["tests/cross/programs/HALF.rex"],
+     [], 215),
     ("tempus_module", ["tests/script/user_program.rex"], ["script/tempus.rex"], [], 0),
 ]
 
@@ -122,6 +124,7 @@ class CrossTest(unittest.TestCase):
             if not shutil.which(EMULATED[target][0]):
                 raise AssertionError(EMULATED[target][0] + " is missing (tools/cross-deps.sh)")
         cls._dir = tempfile.TemporaryDirectory()
+        cls.notes = {}  # what rxpack said, by target and program
 
     @classmethod
     def tearDownClass(cls):
@@ -143,6 +146,7 @@ class CrossTest(unittest.TestCase):
         packed = subprocess.run([RXPACK, "--target", target, program, *modules, "-o", output],
                                 capture_output=True, text=True)
         self.assertEqual(packed.returncode, 0, packed.stderr)
+        self.notes[target, name] = packed.stderr
         return output
 
     def test_programs_do_on_every_target_what_they_do_on_amd64(self):
@@ -154,6 +158,8 @@ class CrossTest(unittest.TestCase):
             for target in TARGETS[1:]:
                 with self.subTest(name, target=target):
                     ran = run_on(target, self.pack(target, name, sources, modules), args)
+                    # The same SOURCELINE detection and warnings, whatever the layout.
+                    self.assertEqual(self.notes[target, name], self.notes["amd64", name])
                     # The program names its own file: the same but for its directory.
                     top = os.path.realpath(self._dir.name)
                     as_amd64 = [out.decode().replace(os.path.join(top, target, ""),
