@@ -4,11 +4,13 @@ its golden files on every target; packing is reproducible for each, and
 the heap addresses cleared in an image of each layout are never read."""
 import ctypes
 import os
+import signal
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher"))
@@ -67,6 +69,16 @@ VARIED_ENV = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TZ": "Asia/Kathmand
               "HOME": "/nonexistent", "BIG": "x" * 100000,
               "LD_PRELOAD": "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
               "FAKETIME": "@1999-12-31 23:59:58"}
+
+
+def varied_env(target):
+    """VARIED_ENV for packing for |target|. rxpack is static, so the clock
+    library changes nothing in it; for a target tokenized under qemu-user it
+    would be loaded into each emulator, which leaves its shared memory
+    behind when it ends."""
+    if target not in OTHER_LAYOUT:
+        return VARIED_ENV
+    return {k: v for k, v in VARIED_ENV.items() if k != "LD_PRELOAD"}
 
 
 def no_address_randomisation_and_umask_077():
@@ -227,7 +239,7 @@ class CrossTest(unittest.TestCase):
                     made = subprocess.run(
                         [RXPACK, "--target", target,
                          os.path.relpath(program, cwd), *copies, "-o", again],
-                        cwd=cwd, env=VARIED_ENV, capture_output=True, text=True,
+                        cwd=cwd, env=varied_env(target), capture_output=True, text=True,
                         preexec_fn=no_address_randomisation_and_umask_077)
                     self.assertEqual(made.returncode, 0, made.stderr)
                     with open(packed, "rb") as a, open(again, "rb") as b:
@@ -278,6 +290,46 @@ class CrossTest(unittest.TestCase):
                                          (cleared.stdout, cleared.stderr, cleared.returncode))
                     self.assertNotEqual(images["keep"][0], images["DEADBEEFDEADBEEF"][0],
                                         "no word was cleared")
+    def test_a_signal_while_the_targets_tokenizer_runs_leaves_nothing_behind(self):
+        # rxpack stopped while the emulated tokenizers run: it ends by the
+        # signal, its tokenizers (qemu-user's processes) end with it, and
+        # the directory holds only the old output.
+        program = os.path.join(BUILD, "tempus.rex")
+        for target in [t for t in TARGETS if t in OTHER_LAYOUT]:
+            with self.subTest(target):
+                work = os.path.join(self._dir.name, "signal-" + target)
+                os.makedirs(work)
+                out = os.path.join(work, "out")
+                with open(out, "w") as f:
+                    f.write("old output")
+                proc = subprocess.Popen([RXPACK, "--force", "--target", target, program, "-o", out],
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+                deadline = time.monotonic() + 30
+                children = []
+                while len(children) < 2:
+                    self.assertIsNone(proc.poll(), "rxpack ended before the signal")
+                    self.assertLess(time.monotonic(), deadline)
+                    time.sleep(0.001)
+                    try:
+                        with open(f"/proc/{proc.pid}/task/{proc.pid}/children") as f:
+                            children = [int(p) for p in f.read().split()]
+                    except OSError:
+                        children = []
+                proc.send_signal(signal.SIGINT)
+                _, err = proc.communicate(timeout=30)
+                self.assertEqual(proc.returncode, -signal.SIGINT, err)
+                self.assertEqual(os.listdir(work), ["out"])
+                with open(out) as f:
+                    self.assertEqual(f.read(), "old output")
+                for pid in children:
+                    while os.path.exists(f"/proc/{pid}"):
+                        with open(f"/proc/{pid}/stat") as f:
+                            if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                                break
+                        self.assertLess(time.monotonic(), deadline, "a tokenizer still runs")
+                        time.sleep(0.01)
+
 
 if __name__ == "__main__":
     unittest.main()
