@@ -101,6 +101,17 @@ bool HoldsMark(const Elf& elf, uint64_t offset, uint64_t length) {
 
 }  // namespace
 
+bool MachineOf(const std::string& name, uint16_t* machine, int* bits, bool* big_endian) {
+  for (const Machine& known : kMachines) {
+    if (name != known.name) continue;
+    *machine = known.machine;
+    *bits = known.elf_class == 2 ? 64 : 32;
+    *big_endian = known.data == 2;
+    return true;
+  }
+  return false;
+}
+
 std::string MachineName(const std::string& elf) {
   if (elf.size() < 20 || elf.compare(0, 4, "\177ELF") != 0) return "";
   Elf e{elf, elf[4] == 2, elf[5] == 2};

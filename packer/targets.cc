@@ -1,5 +1,9 @@
 #include "targets.h"
 
+#include <utility>
+
+#include "stub_mark.h"
+
 namespace targets {
 
 namespace {
@@ -31,14 +35,21 @@ const char* HostName() {
 }  // namespace
 
 const std::vector<Target>& All() {
-  // ELF machines: x86-64 62, AArch64 183, ARM 40, Intel 80386 3, MIPS 8,
-  // PowerPC64 21, S/390 22.
-  static const std::vector<Target> all = {
-      {"amd64", 62, 64, false, "x86_64"},      {"arm64", 183, 64, false, "aarch64"},
-      {"armel", 40, 32, false, "arm"},         {"armhf", 40, 32, false, "arm"},
-      {"i386", 3, 32, false, "i386"},          {"mips64el", 8, 64, false, "mips64el"},
-      {"mipsel", 8, 32, false, "mipsel"},      {"ppc64el", 21, 64, false, "ppc64le"},
-      {"s390x", 22, 64, true, "s390x"}};
+  // The names and qemu-user's processor names; the ELF identity comes from
+  // the stub check's table of machines.
+  static const std::vector<Target> all = [] {
+    const std::pair<const char*, const char*> names[] = {
+        {"amd64", "x86_64"},     {"arm64", "aarch64"}, {"armel", "arm"},
+        {"armhf", "arm"},        {"i386", "i386"},     {"mips64el", "mips64el"},
+        {"mipsel", "mipsel"},    {"ppc64el", "ppc64le"}, {"s390x", "s390x"}};
+    std::vector<Target> targets;
+    for (const auto& [name, processor] : names) {
+      Target target{name, 0, 0, false, processor};
+      stub::MachineOf(name, &target.machine, &target.bits, &target.big_endian);
+      targets.push_back(target);
+    }
+    return targets;
+  }();
   return all;
 }
 

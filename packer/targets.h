@@ -18,8 +18,7 @@ struct Target {
   const char* processor;  // qemu-user's name for it: qemu-PROCESSOR
 };
 
-// amd64, arm64, ppc64el: the architectures whose interpreter reads the
-// image that this packer's interpreter writes, byte for byte.
+// Every Debian 12 release architecture, in dpkg's order of names.
 const std::vector<Target>& All();
 const Target* Find(const std::string& name);
 // The architecture rxpack itself runs on; its stub is plain rxlaunch.
