@@ -7,7 +7,6 @@
 
 #include "arguments.h"
 #include "cmd_environment.h"
-#include "image_header.h"
 #include "image_reader.h"
 #include "what_failed.h"
 #include "library.h"
@@ -44,20 +43,17 @@ int Run(int argc, char** argv) {
   std::string program_name = argc > 0 && argv[0] ? argv[0] : "";
 
   RealSystem system;
-  std::string own_path;  // PARSE SOURCE's name for the program, as regina gives it
-  std::FILE* file = OpenOwnFile(&system, program_name, &own_path);
-  if (!file) Fail(4);
-  PackedFile packed;
-  ReadStatus status = ReadPackedFile(file, ThisBuildHeader(), &packed);
-  if (status == ReadStatus::kNoHeader) Fail(2);
-  if (status != ReadStatus::kOk) Fail(3);
+  OwnFile own;
+  if (!OpenOwnFile(&system, program_name, &own)) Fail(4);
+  if (own.status == ReadStatus::kNoHeader) Fail(2);
+  if (own.status != ReadStatus::kOk) Fail(3);
   StoredParts parts;
-  if (!LoadStoredParts(file, packed, &parts)) Fail(3);
-  if (!parts.has_modules) std::fclose(file);  // else modules are read when called
+  if (!LoadStoredParts(own.file, own.packed, &parts)) Fail(3);
+  if (!parts.has_modules) std::fclose(own.file);  // else modules are read when called
 
   RegisterCmdEnvironment();
   rexxutil::Install();
-  int exit_status = RunImage(arguments, own_path, packed.image, parts.program_source);
+  int exit_status = RunImage(arguments, own.path, own.packed.image, parts.program_source);
   return CheckedOutput(exit_status, program_name);
 }
 

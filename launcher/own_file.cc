@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "image_reader.h"
+#include "image_header.h"
 
 std::FILE* RealSystem::OpenRegularFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -19,8 +19,8 @@ std::FILE* RealSystem::OpenRegularFile(const std::string& path) {
 
 const char* RealSystem::GetEnv(const char* name) { return std::getenv(name); }
 
-bool RealSystem::HoldsImage(std::FILE* file) {
-  return HoldsMarker(file);
+ReadStatus RealSystem::ReadPacked(std::FILE* file, PackedFile* packed) {
+  return ReadPackedFile(file, ThisBuildHeader(), packed);
 }
 
 std::string RealSystem::RealPath(const std::string& path) {
@@ -53,14 +53,7 @@ std::FILE* SearchPath(System* system, const std::string& name, std::string* foun
   return nullptr;
 }
 
-std::FILE* OpenFound(System* system, const std::string& program_name, std::string* found) {
-  if (std::FILE* file = system->OpenRegularFile("/proc/self/exe")) {
-    if (system->HoldsImage(file)) {
-      *found = "/proc/self/exe";
-      return file;
-    }
-    std::fclose(file);
-  }
+std::FILE* OpenByName(System* system, const std::string& program_name, std::string* found) {
   if (program_name.find('/') == std::string::npos)
     return SearchPath(system, program_name, found);
   *found = program_name;
@@ -69,10 +62,23 @@ std::FILE* OpenFound(System* system, const std::string& program_name, std::strin
 
 }  // namespace
 
-std::FILE* OpenOwnFile(System* system, const std::string& program_name, std::string* path) {
-  std::string found;
-  std::FILE* file = OpenFound(system, program_name, &found);
-  *path = file ? system->RealPath(found) : "";
-  if (path->empty()) *path = program_name;
-  return file;
+bool OpenOwnFile(System* system, const std::string& program_name, OwnFile* own) {
+  std::string found = "/proc/self/exe";
+  own->file = system->OpenRegularFile(found);
+  if (own->file) {
+    own->status = system->ReadPacked(own->file, &own->packed);
+    if (!own->packed.descriptor.marked) {  // not this program's file: the loader's
+      std::fclose(own->file);
+      own->file = nullptr;
+    }
+  }
+  if (!own->file) {
+    own->file = OpenByName(system, program_name, &found);
+    if (!own->file) return false;
+    own->packed = PackedFile();
+    own->status = system->ReadPacked(own->file, &own->packed);
+  }
+  own->path = system->RealPath(found);
+  if (own->path.empty()) own->path = program_name;
+  return true;
 }

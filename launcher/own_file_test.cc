@@ -9,21 +9,30 @@
 namespace {
 
 // Pretends that a fixed set of paths are regular files, and records every
-// path the lookup tries.
+// path the lookup tries and every file it reads.
 class FakeSystem : public System {
  public:
   std::set<std::string> files;
+  std::set<std::string> without_image;  // files whose descriptor has no marker
   std::map<std::string, std::string> env;
-  std::vector<std::string> tried;
+  std::map<std::string, std::string> real;  // what RealPath answers, else empty
+  std::vector<std::string> tried, read;
+  std::string opened;
 
   std::FILE* OpenRegularFile(const std::string& path) override {
     tried.push_back(path);
     if (!files.count(path)) return nullptr;
-    opened = path;
-    return std::tmpfile();
+    std::FILE* file = std::tmpfile();
+    paths[file] = opened = path;
+    return file;
   }
-  bool HoldsImage(std::FILE*) override { return !without_image.count(opened); }
-  std::set<std::string> without_image;
+  ReadStatus ReadPacked(std::FILE* file, PackedFile* packed) override {
+    const std::string& path = paths[file];
+    read.push_back(path);
+    packed->head = path;  // so that a test sees which file's reading it got
+    packed->descriptor.marked = !without_image.count(path);
+    return packed->descriptor.marked ? ReadStatus::kOk : ReadStatus::kBadChecksum;
+  }
   const char* GetEnv(const char* name) override {
     auto it = env.find(name);
     return it == env.end() ? nullptr : it->second.c_str();
@@ -32,16 +41,17 @@ class FakeSystem : public System {
     auto it = real.find(path);
     return it == real.end() ? "" : it->second;
   }
-  std::map<std::string, std::string> real;  // what RealPath answers, else empty
-  std::string opened;
+
+ private:
+  std::map<std::FILE*, std::string> paths;
 };
 
 std::string Lookup(FakeSystem* system, const std::string& name, std::string* path = nullptr) {
-  std::string own_path;
-  std::FILE* file = OpenOwnFile(system, name, &own_path);
-  if (path) *path = own_path;
-  if (!file) return "";
-  std::fclose(file);
+  OwnFile own;
+  bool found = OpenOwnFile(system, name, &own);
+  if (path) *path = own.path;
+  if (!found) return "";
+  std::fclose(own.file);
   return system->opened;
 }
 
@@ -63,6 +73,36 @@ TEST(OwnFileTest, StartedThroughTheLoaderFallsBackToTheName) {
   system.env["PATH"] = "/usr/bin";
   EXPECT_EQ(Lookup(&system, "./tempus"), "./tempus");
   EXPECT_EQ(Lookup(&system, "tempus"), "/usr/bin/tempus");  // never ./tempus
+}
+
+TEST(OwnFileTest, EachFileOpenedIsReadOnceAndThatReadingIsKept) {
+  struct Case {
+    bool loader;  // started as "ld.so ./tempus": the kernel's file holds no image
+    std::vector<std::string> read;
+  } cases[] = {
+      {false, {"/proc/self/exe"}},
+      {true, {"/proc/self/exe", "./tempus"}},
+  };
+  for (const Case& c : cases) {
+    FakeSystem system;
+    system.files = {"/proc/self/exe", "./tempus"};
+    if (c.loader) system.without_image = {"/proc/self/exe"};
+    OwnFile own;
+    ASSERT_TRUE(OpenOwnFile(&system, "./tempus", &own));
+    std::fclose(own.file);
+    EXPECT_EQ(system.read, c.read);
+    EXPECT_EQ(own.packed.head, c.read.back());
+    EXPECT_EQ(own.status, ReadStatus::kOk);
+  }
+  // A file found by name is read, and answers, even when it holds no image.
+  FakeSystem system;
+  system.files = {"./tempus"};
+  system.without_image = {"./tempus"};
+  OwnFile own;
+  ASSERT_TRUE(OpenOwnFile(&system, "./tempus", &own));
+  std::fclose(own.file);
+  EXPECT_EQ(system.read, std::vector<std::string>{"./tempus"});
+  EXPECT_EQ(own.status, ReadStatus::kBadChecksum);
 }
 
 TEST(OwnFileTest, NameWithSlashIsOpenedAsGiven) {
@@ -133,7 +173,9 @@ TEST(OwnFileTest, RealSystemOpensOnlyRegularFiles) {
   EXPECT_EQ(system.OpenRegularFile("/"), nullptr);
   EXPECT_EQ(system.OpenRegularFile("/nonexistent/file"), nullptr);
   std::FILE* test = system.OpenRegularFile("/proc/self/exe");
-  EXPECT_FALSE(system.HoldsImage(test));  // this test program is not packed
+  PackedFile packed;
+  system.ReadPacked(test, &packed);
+  EXPECT_FALSE(packed.descriptor.marked);  // this test program is not packed
   std::fclose(test);
   EXPECT_EQ(system.RealPath("/proc/self/exe").front(), '/');
   EXPECT_EQ(system.RealPath("/nonexistent/file"), "");

@@ -112,11 +112,6 @@ bool MadeBy(const std::string& build_header, const char* image, size_t size) {
          std::memcmp(image, build_header.data(), build_header.size()) == 0;
 }
 
-bool HoldsMarker(std::FILE* file) {
-  PackedFile packed;
-  return ReadDescriptor(file, &packed) && packed.descriptor.marked;
-}
-
 bool ReadPart(std::FILE* file, const PartEntry& entry, std::string* data) {
   data->assign(entry.length, '\0');
   if (entry.length > 0 && !ReadAt(file, entry.offset, &(*data)[0], entry.length)) return false;

@@ -47,9 +47,6 @@ ReadStatus ReadPackedFile(std::FILE* file, const std::string& build_header, Pack
 // True when |image| opens with |build_header| and holds more.
 bool MadeBy(const std::string& build_header, const char* image, size_t size);
 
-// True when the open |file| carries a packed program's marker.
-bool HoldsMarker(std::FILE* file);
-
 // Reads one part; false when it cannot be read or fails its checksum.
 bool ReadPart(std::FILE* file, const PartEntry& entry, std::string* data);
 

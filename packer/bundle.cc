@@ -4,6 +4,7 @@
 #include <map>
 
 #include "image_scan.h"
+#include "names.h"
 #include "inputs.h"
 #include "tokenize.h"
 
@@ -48,8 +49,8 @@ bool MakeBundle(const std::string& program, const std::vector<std::string>& modu
     std::string name = CallName(modules[i]);
     auto [it, added] = names.emplace(name, modules[i]);
     if (!added) {
-      *error = "module '" + modules[i] + "' has the name " + name + " of " +
-               (it->second == program ? "the program" : "module") + " '" + it->second + "'";
+      *error = "module " + Quoted(modules[i]) + " has the name " + Printable(name) + " of " +
+               (it->second == program ? "the program " : "module ") + Quoted(it->second);
       return false;
     }
   }

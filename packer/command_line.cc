@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include "names.h"
+
 namespace {
 
 enum Option {
@@ -43,7 +45,8 @@ std::string OptionMatches(const std::string& arg) {
   for (const option* o = kOptions; o->name; ++o)
     if (std::string(o->name).compare(0, name.size(), name) == 0)
       matches += std::string(count++ ? ", --" : "--") + o->name;
-  return count > 1 ? "ambiguous option " + arg + " (" + matches + ")" : "unknown option " + arg;
+  return count > 1 ? "ambiguous option " + Printable(arg) + " (" + matches + ")"
+                   : "unknown option " + Printable(arg);
 }
 
 // The options, and what each found; false with the error at the first
@@ -63,7 +66,7 @@ bool ReadOptions(int argc, char** argv, std::string (*installed_targets)(), Comm
   // taken silently could pack for, or into, what the user did not mean.
   auto twice = [&](bool* seen_option, const char* name, const std::string& first) {
     if (*seen_option) {
-      *error = std::string(name) + " given twice ('" + first + "', '" + optarg + "')";
+      *error = std::string(name) + " given twice (" + Quoted(first) + ", " + Quoted(optarg) + ")";
       return true;
     }
     *seen_option = true;
@@ -122,11 +125,11 @@ bool ReadOptions(int argc, char** argv, std::string (*installed_targets)(), Comm
       case ':':
         *error = optopt == kTarget ? "--target needs a value; " + installed_targets()
                  : optopt == kOutput ? "-o needs a value"
-                                     : arg.substr(0, arg.find('=')) + " needs a value";
+                                     : Printable(arg.substr(0, arg.find('='))) + " needs a value";
         return false;
       default:
-        *error = optopt >= 256 ? arg.substr(0, arg.find('=')) + " takes no value"
-                 : optopt      ? std::string("unknown option -") + char(optopt)
+        *error = optopt >= 256 ? Printable(arg.substr(0, arg.find('='))) + " takes no value"
+                 : optopt      ? "unknown option -" + Printable(std::string(1, char(optopt)))
                                : OptionMatches(arg);
         return false;
     }
@@ -170,6 +173,10 @@ bool ParseCommandLine(int argc, char** argv, std::string (*installed_targets)(),
   line->program = operands[0];
   line->modules.assign(operands.begin() + 1, operands.end());
   line->output_given = seen.output;
+  // A packed file on a terminal or in a pipe is of no use: it must be a
+  // file to run.
+  if (seen.output && line->output == "-")
+    return refuse("-o - would write the executable to standard output; name a file (./- for one named -)");
   if (!seen.output) {
     if (line->program == "-") return refuse("no output given for standard input (-o OUTPUT)");
     line->output = DefaultOutput(line->program);

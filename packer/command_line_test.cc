@@ -87,6 +87,8 @@ TEST(CommandLineTest, UsageErrors) {
       {{"--info", "x", "--info", "y"}, "--info given twice ('x', 'y')"},
       {{"--source", "x", "--source=y"}, "--source given twice ('x', 'y')"},
       {{"a.rex", "-o"}, "-o needs a value"},
+      {{"a.rex", "-o", "-"}, "-o - would write the executable to standard output; name a file (./- for one named -)"},
+      {{"-", "--output=-"}, "-o - would write the executable to standard output; name a file (./- for one named -)"},
       {{"a.rex", "--launcher"}, "--launcher needs a value"},
       {{"a.rex", "--target"}, "--target needs a value; installed targets: amd64"},
       {{"a.rex", "--with"}, "ambiguous option --with (--with-source, --without-source)"},

@@ -9,6 +9,7 @@
 #include "image_header.h"
 #include "image_reader.h"
 #include "inputs.h"
+#include "names.h"
 #include "stub_mark.h"
 #include "tokenize.h"
 
@@ -31,14 +32,14 @@ std::FILE* Open(const std::string& path, PackedFile* packed, ReadStatus* status,
   if (!file) {
     if (fd >= 0) close(fd);
     *error = path.empty() ? std::string("no file given to ") + option + " (an empty name)"
-                          : "cannot read '" + path + "': " + why;
+                          : "cannot read " + Quoted(path) + ": " + why;
     return nullptr;
   }
   *status = ReadPackedFile(file, ThisBuildHeader(), packed);
   if (*status == ReadStatus::kNoHeader || *status == ReadStatus::kNoImage ||
       !packed->descriptor.marked) {
     std::fclose(file);
-    *error = "'" + path + "' holds no script image";
+    *error = Quoted(path) + " holds no script image";
     return nullptr;
   }
   return file;
@@ -99,42 +100,7 @@ const char* ImageState(bool matches, bool this_build) {
   return !matches ? "MISMATCH" : this_build ? "matches" : "OTHER BUILD";
 }
 
-// How long the UTF-8 sequence at |s| is when it is one printable
-// character, else 0.
-size_t PrintableSequence(const unsigned char* s, size_t left) {
-  unsigned char c = s[0];
-  if (c < 0x80) return c >= 0x20 && c != 0x7f && c != '\\' ? 1 : 0;
-  size_t n = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3
-           : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
-  if (n == 0 || n > left) return 0;
-  uint32_t code = c & (0xff >> (n + 1));
-  for (size_t i = 1; i < n; ++i) {
-    if ((s[i] & 0xc0) != 0x80) return 0;
-    code = code << 6 | (s[i] & 0x3f);
-  }
-  bool shortest = (n == 2 && code >= 0x80) || (n == 3 && code >= 0x800) ||
-                  (n == 4 && code >= 0x10000);
-  bool ok = shortest && code >= 0xa0 && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff);
-  return ok ? n : 0;  // U+0080 to U+009F are controls too
-}
-
 }  // namespace
-
-std::string Printable(const std::string& name) {
-  std::string shown;
-  auto s = reinterpret_cast<const unsigned char*>(name.data());
-  for (size_t at = 0; at < name.size();) {
-    if (size_t n = PrintableSequence(s + at, name.size() - at)) {
-      shown.append(name, at, n);
-      at += n;
-      continue;
-    }
-    char escaped[5];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", s[at++]);
-    shown += escaped;
-  }
-  return shown;
-}
 
 InfoResult ShowInfo(const std::string& path, std::FILE* out, std::string* error) {
   PackedFile packed;
@@ -203,7 +169,7 @@ bool WriteSource(const std::string& path, const std::string& name, std::FILE* ou
   Closer closer{Open(path, &packed, &status, error, "--source")};
   if (!closer.file) return false;
   if (status == ReadStatus::kBadParts) {
-    *error = "'" + path + "' has a damaged part table";
+    *error = Quoted(path) + " has a damaged part table";
     return false;
   }
   bool named = name.empty();  // every file has a program, if not always an entry for it
@@ -217,16 +183,16 @@ bool WriteSource(const std::string& path, const std::string& name, std::FILE* ou
       continue;
     std::string data;
     if (!ReadPart(closer.file, e, &data)) {
-      *error = "the stored source of " + Printable(e.name) + " in '" + path + "' is damaged";
+      *error = "the stored source of " + Printable(e.name) + " in " + Quoted(path) + " is damaged";
       return false;
     }
     std::fwrite(data.data(), 1, data.size(), out);
     return true;
   }
   std::string what = name.empty() ? "its program" : Printable(name);
-  *error = named ? "'" + path + "' stores no source of " + what +
+  *error = named ? Quoted(path) + " stores no source of " + what +
                        " (pack with --with-source to keep it)"
-                 : "'" + path + "' stores no file named " + what + "; rxpack --info " + path +
+                 : Quoted(path) + " stores no file named " + what + "; rxpack --info " + Printable(path) +
                        " lists what it stores";
   return false;
 }

@@ -18,8 +18,4 @@ InfoResult ShowInfo(const std::string& path, std::FILE* out, std::string* error)
 bool WriteSource(const std::string& path, const std::string& name, std::FILE* out,
                  std::string* error);
 
-// |name| as it can go to a terminal: bytes that are not printable text
-// (controls, invalid UTF-8) and the backslash written as \xHH.
-std::string Printable(const std::string& name);
-
 #endif  // TEMPUS_PACKER_INFO_H_

@@ -9,6 +9,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "names.h"
+
 namespace {
 
 // What a file that is not a regular one is, for messages.
@@ -50,7 +52,7 @@ bool ReadAll(int fd, size_t expected, std::string* contents, std::string* error)
 }  // namespace
 
 std::string InputName(const std::string& path) {
-  return path == "-" ? "standard input" : "'" + path + "'";
+  return path == "-" ? "standard input" : Quoted(path);
 }
 
 int OpenRegularFile(const std::string& path, std::string* error) {

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "image_writer.h"
 #include "info.h"
 #include "inputs.h"
+#include "names.h"
 #include "output_policy.h"
 #include "parts.h"
 #include "signals.h"
@@ -27,6 +26,7 @@
 #include "stub_mark.h"
 #include "targets.h"
 #include "tokenize.h"
+#include "what_failed.h"
 
 #ifndef TEMPUS_VERSION
 #define TEMPUS_VERSION "unknown"
@@ -63,8 +63,10 @@ const char kUsage[] =
     "source of its program, or of the file NAME, to standard output.\n"
     "PROGRAM - reads the program from standard input (then -o is needed).\n";
 
-// Every failure ends here: one line on standard error, then |status|.
+// Every failure ends here: one line on standard error, the temporary file
+// removed if one is being written, then |status|.
 [[noreturn]] void Fail(int status, const std::string& message) {
+  RemovePendingTemporary();
   std::fflush(stdout);
   std::fprintf(stderr, "rxpack: %s\n", message.c_str());
   std::exit(status);
@@ -105,14 +107,14 @@ std::string InstalledTargets() {
 const targets::Target& ChooseTarget(bool given, const std::string& name) {
   if (!given) return targets::Host();
   if (const targets::Target* target = targets::Find(name)) return *target;
-  UsageError("unknown target '" + name + "'; " + InstalledTargets());
+  UsageError("unknown target " + Quoted(name) + "; " + InstalledTargets());
 }
 
 // The stub of |target| that rxpack finds by itself.
 std::string DefaultLauncher(const targets::Target& target) {
   std::string stub = StubPath(target);
   if (&target != &targets::Host() && !IsFile(stub))
-    Fail(1, std::string("no stub for target ") + target.name + " is installed (" + stub +
+    Fail(1, std::string("no stub for target ") + target.name + " is installed (" + Printable(stub) +
                 "); " + InstalledTargets());
   return stub;
 }
@@ -141,8 +143,8 @@ int ListTargets() {
   }
   if (!any)
     Fail(1, std::string("no stub is installed for any target (the ") + targets::Host().name +
-                " one would be '" + StubPath(targets::Host()) +
-                "'); name one with --launcher FILE");
+                " one would be " + Quoted(StubPath(targets::Host())) +
+                "); name one with --launcher FILE");
   return 0;
 }
 
@@ -157,7 +159,7 @@ void ChooseTokenizer(const targets::Target& target) {
   std::string tokenizer = targets::TokenizerPath(target, StubPath(target));
   if (!IsExecutable(tokenizer))
     Fail(1, std::string("no tokenizer for target ") + target.name + " is installed (" +
-                tokenizer + ")");
+                Printable(tokenizer) + ")");
   UseTargetTokenizer({emulator, tokenizer}, target.bits / 8, target.big_endian);
 }
 
@@ -174,8 +176,8 @@ void Report(const Bundle& bundle, const CommandLine& line, const targets::Target
                         std::to_string(file.image_size) + "-byte image; stored: image" +
                         (file.source_stored ? " and source" : " only");
     std::string what = i == 0 ? "program " + InputName(file.path)
-                              : "module " + InputName(file.path) + " (" + CallName(file.path) + ")";
-    std::string into = "'" + line.output + "'";
+                              : "module " + InputName(file.path) + " (" + Printable(CallName(file.path)) + ")";
+    std::string into = Quoted(line.output);
     if (i == 0) into += " (" + std::to_string(packed_size) + " bytes)";
     std::fprintf(stderr, "rxpack: packed %s for %s into %s: %s\n", what.c_str(), target.name,
                  into.c_str(), sizes.c_str());
@@ -189,22 +191,22 @@ int Pack(const CommandLine& line, const targets::Target& target, const AddressWo
   // An output the user did not name (a directory of the program's name,
   // say) is refused with the way round it.
   auto refuse_output = [&](const std::string& why) {
-    Fail(1, "cannot write '" + output + "': " + why +
+    Fail(1, "cannot write " + Quoted(output) + ": " + why +
                 (line.output_given ? "" : " (the default output: name another with -o OUTPUT)"));
   };
   if (!CheckOutput(output, &error)) refuse_output(error);
   for (size_t i = 0; i <= line.modules.size(); ++i) {
     const std::string& input = i == 0 ? line.program : line.modules[i - 1];
     if (ReplacesInput(input, output))
-      refuse_output(std::string("it is ") + (i == 0 ? "the program" : "the module") + " '" +
-                    input + "', which it would replace");
+      refuse_output(std::string("it is ") + (i == 0 ? "the program " : "the module ") +
+                    Quoted(input) + ", which it would replace");
   }
   if (!line.force && !MayReplace(output, &error)) refuse_output(error);
   std::string launcher = line.launcher.empty() ? DefaultLauncher(target) : line.launcher;
   if (!MakeBundle(line.program, line.modules, line.policy, &bundle, &error, words))
     Fail(1, error);
   if (!ReadInput(launcher, &stub, &error))
-    Fail(1, "cannot read launcher '" + launcher + "': " + error +
+    Fail(1, "cannot read launcher " + Quoted(launcher) + ": " + error +
                 (line.launcher.empty()
                      ? " (name a stub with --launcher FILE; rxpack --list-targets shows the "
                        "installed ones)"
@@ -212,7 +214,7 @@ int Pack(const CommandLine& line, const targets::Target& target, const AddressWo
   // By name, not only by ELF machine, which armel and armhf share.
   std::string built_for = stub::MachineName(stub);
   if (!built_for.empty() && built_for != target.name)
-    Fail(1, "cannot use launcher '" + launcher + "': it is a stub for " + built_for +
+    Fail(1, "cannot use launcher " + Quoted(launcher) + ": it is a stub for " + built_for +
                 ", not for " + target.name +
                 (targets::Find(built_for) ? " (pack with --target " + built_for + ")" : ""));
   if (!PackExecutable(stub, bundle.image, target.machine, &packed, &error) ||
@@ -220,12 +222,12 @@ int Pack(const CommandLine& line, const targets::Target& target, const AddressWo
     std::string machine = stub::MachineName(stub);
     if (targets::Find(machine) && machine != target.name)
       error += " (pack with --target " + machine + ")";
-    Fail(1, "cannot use launcher '" + launcher + "': " + error);
+    Fail(1, "cannot use launcher " + Quoted(launcher) + ": " + error);
   }
   if (std::string why = NotStaticReason(stub); TEMPUS_STATIC_STUBS && !why.empty())
-    Fail(1, "cannot use launcher '" + launcher + "': " + why);
+    Fail(1, "cannot use launcher " + Quoted(launcher) + ": " + why);
   if (!WriteExecutable(output, packed))
-    Fail(1, "cannot write '" + output + "': " + SystemError());
+    Fail(1, "cannot write " + Quoted(output) + ": " + SystemError());
   for (const std::string& note : bundle.notes) std::fprintf(stderr, "rxpack: %s\n", note.c_str());
   if (line.verbose) Report(bundle, line, target, packed.size());
   return 0;
@@ -275,9 +277,9 @@ int RxpackMain(int argc, char** argv, const AddressWords& words) {
   StopCleanlyOnSignals();
   try {
     return CheckedOutput(Run(argc, argv, words));
-  } catch (const std::bad_alloc&) {
-    Fail(1, "out of memory");
-  } catch (const std::length_error&) {
-    Fail(1, "out of memory");
+  } catch (...) {
+    FailOnException(std::current_exception());
   }
 }
+
+void FailOnException(std::exception_ptr failure) { Fail(1, WhatFailed(failure)); }

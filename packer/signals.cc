@@ -109,3 +109,11 @@ void RemoveTemporary(const std::string& temporary) {
   SetTemporary(nullptr);
   errno = saved;
 }
+
+void RemovePendingTemporary() {
+  HoldSignals hold;
+  int saved = errno;
+  if (temporary_path) unlink(temporary_path);
+  SetTemporary(nullptr);
+  errno = saved;
+}

@@ -43,5 +43,8 @@ int MakeTemporary(std::string* name_template);
 bool RenameTemporary(const std::string& temporary, const std::string& path);
 // Removes the temporary file (after a failure).
 void RemoveTemporary(const std::string& temporary);
+// Removes the temporary file being written, if there is one: rxpack is
+// ending on a failure.
+void RemovePendingTemporary();
 
 #endif  // TEMPUS_PACKER_SIGNALS_H_

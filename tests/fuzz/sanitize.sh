@@ -40,6 +40,7 @@ mkdir -p "$reports"
 cmake --build "$dir" -j"$jobs"
 ldd "$dir/rxlaunch" | grep -q libasan  # the option took: the launcher is sanitized
 "$dir/launcher_test"
+"$dir/failure_test"
 "$dir/layout_test"
 "$dir/packer_test"
 "$dir/rexxutil_test"

@@ -111,6 +111,14 @@ class FindsItsOwnFileTest(PackedProgramTest):
         self.check([os.path.join(self.dir, "link")])
         self.check(["../link"])
 
+    def test_started_through_the_dynamic_loader(self):
+        # The kernel's file is then the loader: the program finds itself by name.
+        loader = "/lib64/ld-linux-x86-64.so.2"
+        if not os.path.exists(loader):
+            self.skipTest("no amd64 dynamic loader here")
+        self.check([loader, "../bin/tool"])
+        self.check([loader, self.exe])
+
     def test_argv0_naming_another_file_changes_nothing(self):
         self.check(["tool"], executable=self.exe)
         self.check(["./tool"], executable=self.exe)

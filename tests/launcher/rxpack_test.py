@@ -81,6 +81,41 @@ class RxpackTest(unittest.TestCase):
                 self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
                 self.assertFalse(os.path.exists(out))
 
+    def test_messages_escape_the_names_they_show(self):
+        # A name with an escape sequence and a line break, as --info shows it.
+        odd = "a\x1b[2J\nb"
+        shown = b"a\\x1B[2J\\x0Ab"
+        program = self.write(odd + ".rex", "say 1\n")
+        os.mkdir(os.path.join(self.dir, odd))
+        missing = os.path.join(self.dir, "no-" + odd)
+        out = os.path.join(self.dir, "out")
+        cases = [
+            ("missing input", 1, ["-o", out, missing]),
+            ("missing launcher", 1, ["--launcher", missing, "-o", out, self.program]),
+            ("output a directory", 1, ["-o", os.path.join(self.dir, odd), self.program]),
+            ("output an input", 1, ["-o", program, program, "--force"]),
+            ("two modules of one name", 1, ["-o", out, self.program, program, program]),
+            ("--info of nothing", 1, ["--info", missing]),
+            ("--info of no image", 1, ["--info", program]),
+            ("-o twice", 2, ["-o", odd, "-o", "x", self.program]),
+            ("unknown option", 2, ["--" + odd]),
+            ("unknown target", 2, ["--target", odd, self.program]),
+        ]
+        for name, status, args in cases:
+            with self.subTest(name):
+                result = self.rxpack(*args)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertIn(shown, result.stderr)
+                self.assertNotIn(b"\x1b", result.stderr)
+                self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+                self.assertFalse(os.path.exists(out))
+        result = self.rxpack("-v", "-o", out, program, "--with-source")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(b"packed program '" + self.dir.encode() + b"/" + shown + b".rex'",
+                      result.stderr)
+        self.assertNotIn(b"\x1b", result.stderr)
+        self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+
     def test_special_files_are_refused_without_waiting(self):
         fifo = os.path.join(self.dir, "fifo")
         os.mkfifo(fifo)
@@ -236,6 +271,7 @@ class RxpackTest(unittest.TestCase):
         for args in ([], ["-"], ["-o"], ["--bogus"], ["-x"], ["--output"], ["--with"],
                      ["--force=yes", "a.rex"],
                      [self.program, "-o", "a", "--output=b"],
+                     [self.program, "-o", "-"], ["-", "-o-"],
                      ["a.rex", "--with-source", "--without-source", "-o", "x"],
                      ["--info", "x", "-o", "y"], ["--info", "x", "--list-targets"],
                      ["--source", "x", "a", "b"], ["--list-targets", "--force"]):

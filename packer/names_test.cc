@@ -1,4 +1,4 @@
-#include "info.h"
+#include "names.h"
 
 #include <gtest/gtest.h>
 
@@ -19,4 +19,5 @@ TEST(PrintableTest, EscapesWhatATerminalWouldTakeAsControl) {
       {std::string("nul\0x", 5), "nul\\x00x"},
   };
   for (const auto& c : cases) EXPECT_EQ(Printable(c.name), c.shown) << c.shown;
+  EXPECT_EQ(Quoted("out\n"), "'out\\x0A'");
 }

@@ -1,6 +1,7 @@
-// What an exception that ends the launcher says to the user.
-#ifndef TEMPUS_LAUNCHER_WHAT_FAILED_H_
-#define TEMPUS_LAUNCHER_WHAT_FAILED_H_
+// What an exception that ends a program (the launcher, rxpack) says to
+// the user.
+#ifndef TEMPUS_FAILURE_WHAT_FAILED_H_
+#define TEMPUS_FAILURE_WHAT_FAILED_H_
 
 #include <exception>
 #include <string>
@@ -9,4 +10,4 @@
 // was, so that a fault is not taken for a small machine.
 std::string WhatFailed(std::exception_ptr failure);
 
-#endif  // TEMPUS_LAUNCHER_WHAT_FAILED_H_
+#endif  // TEMPUS_FAILURE_WHAT_FAILED_H_
