@@ -29,7 +29,8 @@ size_t LengthField(const std::string& image) {
 }
 
 bool Check(const std::string& a, const std::string& b) {
-  if (a.size() < kFixedSize + sizeof(size_t) || b.size() < kFixedSize + sizeof(size_t)) return Fail("image too short");
+  const size_t least = kFixedSize + sizeof(size_t);
+  if (a.size() < least || b.size() < least) return Fail("image too short");
   if (a.compare(0, kFixedSize, b, 0, kFixedSize) != 0)
     return Fail("two programs' images differ within the fixed part");
   if (LengthField(a) != a.size() || LengthField(b) != b.size())

@@ -119,7 +119,9 @@ std::string DefaultLauncher(const targets::Target& target) {
   return stub;
 }
 
-bool IsExecutable(const std::string& path) { return IsFile(path) && access(path.c_str(), X_OK) == 0; }
+bool IsExecutable(const std::string& path) {
+  return IsFile(path) && access(path.c_str(), X_OK) == 0;
+}
 
 std::string SearchPath() {
   const char* path = std::getenv("PATH");
