@@ -2,13 +2,17 @@
 // API (rexxsaa.h): a few structures, two words of its state and the
 // functions that the link wraps. Every value here was verified against
 // Regina 3.6 ("REXX-Regina_3.6 5.00 31 Dec 2011") as Debian 12 builds it,
-// libregina3-dev 3.6-2.4, for amd64, arm64 and ppc64el; the configure step
-// runs layout_check.cc against the libregina.a it links and stops when any
-// of them differs. Nothing outside this folder names an internal symbol.
+// libregina3-dev 3.6-2.4, for all nine of its architectures: the 64-bit
+// amd64, arm64, mips64el, ppc64el and s390x (big-endian) share one set of
+// offsets, the 32-bit armel, armhf, i386 and mipsel another; byte order
+// changes none of them. The configure step runs layout_check.cc against the
+// libregina.a it links (a cross build's under its emulator) and stops when
+// any of them differs. Nothing outside this folder names an internal symbol.
 #ifndef TEMPUS_INTERP_INTERNALS_H_
 #define TEMPUS_INTERP_INTERNALS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace interp {
@@ -33,12 +37,21 @@ struct ParamBox {
 
 struct Tsd;  // the interpreter's state; only the two words below are read
 
+// The offsets below, for the word size of the build: in the 64-bit one
+// first, the 32-bit one second. A -DTEMPUS_..._AT=VALUE puts another value
+// in place of one, as a test of the check does.
+#if UINTPTR_MAX > 0xffffffffu
+#define TEMPUS_OFFSET(bits64, bits32) bits64
+#else
+#define TEMPUS_OFFSET(bits64, bits32) bits32
+#endif
+
 // In the single-threaded build the state is the variable __regina_tsd.
 // At this offset: the running program's state, whose first field is the
 // running program's name (a Streng*). Each start of the interpreter makes
 // its own and puts the caller's back when it ends, with the name cleared.
 #ifndef TEMPUS_SYSTEM_INFO_AT
-#define TEMPUS_SYSTEM_INFO_AT 0x160
+#define TEMPUS_SYSTEM_INFO_AT TEMPUS_OFFSET(0x160, 0xc4)
 #endif
 constexpr size_t kSystemInfoAt = TEMPUS_SYSTEM_INFO_AT;
 
@@ -47,15 +60,15 @@ constexpr size_t kSystemInfoAt = TEMPUS_SYSTEM_INFO_AT;
 // calls in progress in it (each traced one place further in) and the
 // nesting it starts at; and the calls themselves, as an array of clauses.
 #ifndef TEMPUS_CALLER_AT
-#define TEMPUS_CALLER_AT 0x38
+#define TEMPUS_CALLER_AT TEMPUS_OFFSET(0x38, 0x20)
 #endif
 constexpr size_t kCallerAt = TEMPUS_CALLER_AT;
 #ifndef TEMPUS_CALLS_AT
-#define TEMPUS_CALLS_AT 0x48
+#define TEMPUS_CALLS_AT TEMPUS_OFFSET(0x48, 0x28)
 #endif
 constexpr size_t kCallsAt = TEMPUS_CALLS_AT;  // an int
 #ifndef TEMPUS_NESTING_AT
-#define TEMPUS_NESTING_AT 0xd8
+#define TEMPUS_NESTING_AT TEMPUS_OFFSET(0xd8, 0x80)
 #endif
 constexpr size_t kNestingAt = TEMPUS_NESTING_AT;  // an int
 
@@ -63,23 +76,23 @@ constexpr size_t kNestingAt = TEMPUS_NESTING_AT;  // an int
 // kClauseLineAt its line (an int) and at kClauseNameAt, for a call, the
 // routine's name (a Streng*).
 #ifndef TEMPUS_CLAUSE_AT
-#define TEMPUS_CLAUSE_AT 0x180
+#define TEMPUS_CLAUSE_AT TEMPUS_OFFSET(0x180, 0xd8)
 #endif
 constexpr size_t kClauseAt = TEMPUS_CLAUSE_AT;
 constexpr size_t kClauseLineAt = 0x8;
 #ifndef TEMPUS_CLAUSE_NAME_AT
-#define TEMPUS_CLAUSE_NAME_AT 0x18
+#define TEMPUS_CLAUSE_NAME_AT TEMPUS_OFFSET(0x18, 0x10)
 #endif
 constexpr size_t kClauseNameAt = TEMPUS_CLAUSE_NAME_AT;
 
 // At this offset: the running routine's level, and at kEnvironmentAt in
 // it the name of its current ADDRESS environment (a Streng*).
 #ifndef TEMPUS_LEVEL_AT
-#define TEMPUS_LEVEL_AT 0x168
+#define TEMPUS_LEVEL_AT TEMPUS_OFFSET(0x168, 0xc8)
 #endif
 constexpr size_t kLevelAt = TEMPUS_LEVEL_AT;
 #ifndef TEMPUS_ENVIRONMENT_AT
-#define TEMPUS_ENVIRONMENT_AT 0x40
+#define TEMPUS_ENVIRONMENT_AT TEMPUS_OFFSET(0x40, 0x28)
 #endif
 constexpr size_t kEnvironmentAt = TEMPUS_ENVIRONMENT_AT;
 

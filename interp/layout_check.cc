@@ -73,16 +73,23 @@ std::string Text(const Streng* string) {
 }
 
 // Where in the state pointers to a structure whose word at |inner| is a
-// string with |text| are, for the message.
+// string with |text| are, for the message; when there are none, where
+// pointers to one with the string at another offset are.
 std::string FindInState(size_t inner, const std::string& text) {
-  std::string found;
+  std::string found, elsewhere;
   for (size_t at = 0; at < 0x1000; at += sizeof(void*)) {
     void *outer, *string;
     if (!SafeWord(__regina_tsd, at, &outer)) break;
     if (SafeWord(outer, inner, &string) && IsString(string, text))
       found += (found.empty() ? "found at __regina_tsd+" : ", +") + Hex(at);
+    for (size_t other = 0; other < 0x200 && found.empty(); other += sizeof(void*)) {
+      if (SafeWord(outer, other, &string) && IsString(string, text))
+        elsewhere += (elsewhere.empty() ? "" : ", ") + std::string("__regina_tsd+") + Hex(at) +
+                     " with it at +" + Hex(other);
+    }
   }
-  return found.empty() ? "not found near __regina_tsd" : found;
+  if (!found.empty()) return found;
+  return elsewhere.empty() ? "not found near __regina_tsd" : "found at " + elsewhere;
 }
 
 // The running program's name and current environment, as internals.h
