@@ -30,7 +30,9 @@ class CheckLayoutTest(unittest.TestCase):
             ("TEMPUS_LEVEL_AT=0x160",
              "the current environment is not at +0x40 in the level at __regina_tsd+0x160 "
              "(level found at __regina_tsd+0x168)"),
-            ("TEMPUS_ENVIRONMENT_AT=0x48", "the current environment is not at +0x48"),
+            ("TEMPUS_ENVIRONMENT_AT=0x48",
+             "the current environment is not at +0x48 in the level at __regina_tsd+0x168 "
+             "(level found at __regina_tsd+0x168 with it at +0x40"),
             ("TEMPUS_CLAUSE_AT=0x178", "the clause being run is not at __regina_tsd+0x178"),
         ]
         for define, said in cases:
