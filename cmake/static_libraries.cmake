@@ -40,8 +40,9 @@ else()
   set(TEMPUS_STATIC_LINK -static CACHE INTERNAL "")
 endif()
 # What the static C library changes is handled in libc/: name lookups with
-# its built-in sources only (wrapped, configured at the first lookup), and
-# the clock that libfaketime would set.
+# its built-in sources only (wrapped, configured at the first lookup), the
+# clock that libfaketime would set, a terminate handler that needs no
+# demangler, and the interpreter's random seed kept until a number is drawn.
 set(TEMPUS_LIBC_DIR ${CMAKE_CURRENT_LIST_DIR}/../libc)
 
 function(tempus_static_program target)
@@ -51,7 +52,10 @@ function(tempus_static_program target)
   target_link_options(${target} PRIVATE ${TEMPUS_STATIC_LINK}
     -Wl,--wrap=time,--wrap=gettimeofday,--wrap=clock_gettime
     -Wl,--wrap=getpwuid,--wrap=getpwnam,--wrap=getgrgid,--wrap=getgrnam
-    -Wl,--wrap=gethostbyname,--wrap=getaddrinfo)
+    -Wl,--wrap=gethostbyname,--wrap=getaddrinfo
+    -Wl,--wrap=srandom,--wrap=random)
   target_sources(${target} PRIVATE ${TEMPUS_LIBC_DIR}/builtin_lookups.cc
-                                   ${TEMPUS_LIBC_DIR}/preloaded_clock.cc)
+                                   ${TEMPUS_LIBC_DIR}/preloaded_clock.cc
+                                   ${TEMPUS_LIBC_DIR}/terminate.cc
+                                   ${TEMPUS_LIBC_DIR}/lazy_seed.cc)
 endfunction()

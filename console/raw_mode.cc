@@ -20,7 +20,11 @@ volatile sig_atomic_t mode_changed = 0;
 const int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP,   SIGABRT,
                               SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2,   SIGPIPE,
                               SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,
-                              SIGIO,   SIGPWR,  SIGSYS,  SIGSTKFLT};
+                              SIGIO,   SIGPWR,  SIGSYS,
+#ifdef SIGSTKFLT  // not on MIPS
+                              SIGSTKFLT
+#endif
+};
 // The actions in place before, for the signals routed through OnSignal.
 struct sigaction previous[NSIG];
 bool caught[NSIG];

@@ -9,6 +9,7 @@
 #include <rexxsaa.h>
 
 #include "command_code.h"
+#include "start.h"
 #include "command_plan.h"
 #include "terminal.h"
 
@@ -44,7 +45,7 @@ APIRET APIENTRY Handler(PRXSTRING command, PUSHORT flags, PRXSTRING rc_text) {
   *flags = rc == 0 ? RXSUBCOM_OK : rc < 0 ? RXSUBCOM_FAILURE : RXSUBCOM_ERROR;
   // A failed command is described as the interpreter reads its text: with
   // the queue redirection cut off (a leading "@" stays, as there).
-  SetCommandCode(rc, rc != 0 && Classify(text) == HostCommand::kShell
+  interp::SetCommandCode(rc, rc != 0 && Classify(text) == HostCommand::kShell
                          ? PlanCommand(text).shell_text : "");
   char digits[16];
   int length = std::snprintf(digits, sizeof digits, "%d", rc);
@@ -93,11 +94,4 @@ int RunHostCommand(const std::string& command, CommandRunner* runner, ProgramQue
   return rc;
 }
 
-void RegisterCmdEnvironment() {
-  RexxRegisterSubcomExe(kEnvironmentName, Handler, nullptr);
-}
-
-void RegisterCmdEnvironmentAgain() {
-  RexxDeregisterSubcom(kEnvironmentName, nullptr);
-  RegisterCmdEnvironment();
-}
+void RegisterCmdEnvironment() { interp::ServeEnvironment(kEnvironmentName, Handler); }

@@ -23,10 +23,7 @@ HostCommand Classify(const std::string& command);
 // output of "... | rxqueue", "... >FIFO" and "... >LIFO".
 int RunHostCommand(const std::string& command, CommandRunner* runner, ProgramQueue* queue);
 
-// Registers the environment with the interpreter.
+// Registers the environment with the interpreter, for every start.
 void RegisterCmdEnvironment();
-
-// Registers it once more (modules.cc says why).
-void RegisterCmdEnvironmentAgain();
 
 #endif  // TEMPUS_LAUNCHER_CMD_ENVIRONMENT_H_

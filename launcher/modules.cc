@@ -10,6 +10,7 @@
 #include "image_header.h"
 #include "image_reader.h"
 #include "parts.h"
+#include "start.h"
 
 namespace {
 
@@ -23,37 +24,6 @@ struct Module {
 
 std::FILE* packed_file = nullptr;
 std::map<std::string, Module> modules;  // by call name
-const char kExitName[] = "TEMPUS_MODULES";
-RXSYSEXIT exits[2];
-
-// Every RexxStart sets the name of the program that is running (which
-// PARSE SOURCE and the error messages show) to its own program name, in
-// the interpreter state it shares with its caller, and clears it on its
-// way out. So after a nested start the caller's name would be gone; it
-// is put back here. The single-threaded interpreter keeps its state in
-// __regina_tsd; the offset is that of this interpreter build, checked
-// against the name before it is used.
-extern "C" char __regina_tsd[];
-constexpr size_t kSystemInfoAt = 0x160;  // the running program's state
-struct Streng {                          // the interpreter's counted string
-  int length, room;
-  char text[1];
-};
-
-void** RunningName() {
-  void* info;
-  std::memcpy(&info, __regina_tsd + kSystemInfoAt, sizeof info);
-  return static_cast<void**>(info);  // the name is its first field
-}
-
-bool Names(void* streng, const std::string& name) {
-  auto s = static_cast<const Streng*>(streng);
-  return s && s->length == static_cast<int>(name.size()) &&
-         std::memcmp(s->text, name.data(), name.size()) == 0;
-}
-
-std::vector<std::string> running;  // the names of the starts in progress
-int nesting = 0;
 
 [[noreturn]] void ImageFailure() {
   std::fflush(stdout);
@@ -73,14 +43,24 @@ bool Load(Module* module) {
   return true;
 }
 
+// The module that |call| names, null when none does or when a registered
+// function has the name: the interpreter looks at those first, as for any
+// external routine.
+std::pair<const std::string, Module>* Called(const RXFNCCAL_PARM* call) {
+  std::string name(reinterpret_cast<const char*>(call->rxfnc_name), call->rxfnc_namel);
+  if (RexxQueryFunction(name.c_str()) == RXFUNC_OK) return nullptr;
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  auto it = modules.find(name);
+  return it == modules.end() ? nullptr : &*it;
+}
+
 LONG APIENTRY FunctionExit(LONG function, LONG subfunction, PEXIT parameter) {
   if (function != RXFNC || subfunction != RXFNCCAL) return RXEXIT_NOT_HANDLED;
   auto call = reinterpret_cast<RXFNCCAL_PARM*>(parameter);
-  std::string name(reinterpret_cast<const char*>(call->rxfnc_name), call->rxfnc_namel);
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  auto it = modules.find(name);
-  if (it == modules.end()) return RXEXIT_NOT_HANDLED;
-  Module* module = &it->second;
+  auto called = Called(call);
+  if (!called) return RXEXIT_NOT_HANDLED;
+  if (call->rxfnc_argc > interp::kMostArguments) interp::RaiseTooManyArguments(called->first);
+  Module* module = &called->second;
   if (!Load(module)) ImageFailure();
 
   const char* image = module->program_image ? module->program_image->data() : module->image.data();
@@ -91,7 +71,7 @@ LONG APIENTRY FunctionExit(LONG function, LONG subfunction, PEXIT parameter) {
   APIRET status = StartImage(call->rxfnc_argc, call->rxfnc_argv, module->file_name,
                              module->source, image, size,
                              call->rxfnc_flags.rxffsub ? RXSUBROUTINE : RXFUNCTION,
-                             &return_code, &result);
+                             &return_code, &result, called->first);
   // A module stopped by an error has said so; like a routine that returns
   // nothing, it gives its caller no value.
   if (status != 0 && result.strptr) {
@@ -104,48 +84,16 @@ LONG APIENTRY FunctionExit(LONG function, LONG subfunction, PEXIT parameter) {
 
 }  // namespace
 
-// The interpreter closes every stream at the end of each start (the only
-// caller that asks for all of them to be closed, 1); a nested start must
-// leave the caller's streams open and where they were, as a call of an
-// external routine does. rxlaunch is linked with
-// --wrap=__regina_CloseOpenFiles.
-extern "C" void __real___regina_CloseOpenFiles(void* tsd, int how);
-extern "C" void __wrap___regina_CloseOpenFiles(void* tsd, int how) {
-  if (nesting == 0 || how != 1) __real___regina_CloseOpenFiles(tsd, how);
-}
-
 APIRET StartImage(LONG argc, PRXSTRING argv, const std::string& name, const std::string& source,
                   const char* image, size_t image_size, LONG call_type, PSHORT return_code,
-                  PRXSTRING result) {
+                  PRXSTRING result, const std::string& routine) {
   RXSTRING instore[2];
   MAKERXSTRING(instore[0], source.empty() ? nullptr : const_cast<char*>(source.data()),
                source.size());
   MAKERXSTRING(instore[1], const_cast<char*>(image), image_size);
 
-  void** caller_name = nullptr;
-  void* saved = nullptr;
-  if (!running.empty()) {
-    caller_name = RunningName();
-    saved = caller_name ? *caller_name : nullptr;
-    if (!Names(saved, running.back())) caller_name = nullptr;  // not the state we know
-  }
-  // A start of the interpreter adds its own entry for the environment CMD
-  // and removes the first entry of that name when it ends; but it adds one
-  // only when the first entry is marked as served by a registered handler,
-  // and the entry that the outer start added is not. So a nested start
-  // would remove the caller's entry, and the caller's commands would then
-  // run as the interpreter's own CMD runs them (no shell, no queue, RC -9).
-  // Registering the handler again marks the first entry, so that the
-  // nested start adds, and removes, an entry of its own.
-  if (!running.empty()) RegisterCmdEnvironmentAgain();
-  running.push_back(name);
-  nesting += running.size() > 1;
-  APIRET status = RexxStart(argc, argv, name.c_str(), instore, kEnvironmentName, call_type,
-                            ModuleExits(), return_code, result);
-  nesting -= running.size() > 1;
-  running.pop_back();
-  if (caller_name && RunningName() == caller_name) *caller_name = saved;
-  return status;
+  return interp::Start(argc, argv, name, instore, kEnvironmentName, call_type, return_code,
+                       result, routine);
 }
 
 bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* parts) {
@@ -173,11 +121,6 @@ bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* par
   program.source = parts->program_source;
   packed_file = file;  // stays open; host commands do not inherit it
   fcntl(fileno(file), F_SETFD, FD_CLOEXEC);
-  RexxRegisterExitExe(kExitName, FunctionExit, nullptr);
-  exits[0].sysexit_name = const_cast<char*>(kExitName);
-  exits[0].sysexit_code = RXFNC;
-  exits[1].sysexit_code = RXENDLST;
+  interp::ServeFunctionCalls(FunctionExit);
   return true;
 }
-
-RXSYSEXIT* ModuleExits() { return packed_file ? exits : nullptr; }

@@ -5,6 +5,7 @@
 #define TEMPUS_LAUNCHER_MODULES_H_
 
 #define INCL_RXSYSEXIT
+#define INCL_RXFUNC
 #include <rexxsaa.h>
 
 #include <cstdio>
@@ -25,15 +26,11 @@ struct StoredParts {
 // the table or the source is damaged.
 bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* parts);
 
-// The system exits that every start of the interpreter needs: null when
-// no modules are stored.
-RXSYSEXIT* ModuleExits();
-
 // Runs |image| (with |source| beside it, when not empty) once. The call
-// type and name are what PARSE SOURCE shows; |exits| as ModuleExits().
+// type and name are what PARSE SOURCE shows.
 // Returns RexxStart's status and fills |return_code| and |result|.
 APIRET StartImage(LONG argc, PRXSTRING argv, const std::string& name, const std::string& source,
                   const char* image, size_t image_size, LONG call_type, PSHORT return_code,
-                  PRXSTRING result);
+                  PRXSTRING result, const std::string& routine = "");
 
 #endif  // TEMPUS_LAUNCHER_MODULES_H_

@@ -1,6 +1,7 @@
 // Layout of a packed executable, shared by the packer and the launcher.
 //
-//   file offset 60 (4 bytes LE)      H: offset of the descriptor
+//   file offset 60 (4 bytes LE)      H: offset of the descriptor (48 in a
+//                                    32-bit ELF file; HeaderField)
 //   H + 0   (8 bytes)                kMarker
 //   H + 8   (4 bytes LE)             CRC-32 of the image
 //   H + 12  (12 bytes LE)            part table: offset, length, CRC-32
@@ -20,7 +21,8 @@
 
 namespace block {
 
-constexpr uint32_t kHeaderField = 60;       // file offset of H
+constexpr uint32_t kHeaderField = 60;       // file offset of H in a 64-bit ELF file
+constexpr uint32_t kHeaderField32 = 48;     // and in a 32-bit one
 constexpr uint32_t kLocator = 152;          // O and L, relative to H
 constexpr uint32_t kMarkerAt = 0;           // relative to H
 constexpr uint32_t kChecksumAt = 8;         // relative to H
@@ -30,6 +32,14 @@ constexpr uint32_t kDescriptorSize = 160;
 constexpr uint32_t kTagSize = 4;
 constexpr char kMarker[8] = {'R', 'X', 'I', 'M', 'A', 'G', 'E', '1'};
 constexpr unsigned char kTag[kTagSize] = {0x4E, 0x42, 0x30, 0x05};
+
+// Where H lies in an ELF file whose EI_CLASS byte (file offset 4) is
+// |elf_class|: e_shnum and e_shstrndx, which a packed file, without
+// section headers, does not use.
+constexpr uint32_t HeaderField(char elf_class) {
+  return elf_class == 1 ? kHeaderField32 : kHeaderField;
+}
+constexpr uint32_t kClassAt = 4;
 
 uint32_t GetU32(const unsigned char* p);
 void PutU32(unsigned char* p, uint32_t v);

@@ -30,7 +30,8 @@ bool ReadDescriptor(std::FILE* file, PackedFile* out) {
   if (!ReadAt(file, 0, head, sizeof head)) return false;
   out->head.assign(reinterpret_cast<char*>(head), sizeof head);
   Descriptor& d = out->descriptor;
-  d.header_offset = block::GetU32(head + block::kHeaderField);
+  const char elf_class = static_cast<char>(head[block::kClassAt]);
+  d.header_offset = block::GetU32(head + block::HeaderField(elf_class));
   unsigned char bytes[block::kDescriptorSize];
   if (!ReadAt(file, d.header_offset, bytes, sizeof bytes)) return false;
   d.marked = std::memcmp(bytes + block::kMarkerAt, block::kMarker, sizeof block::kMarker) == 0;

@@ -9,7 +9,8 @@
 namespace {
 
 // The ELF header field that packing clears: no section header table.
-constexpr size_t kSectionHeaderOffset = 0x28;  // e_shoff, 8 bytes
+constexpr size_t kSectionHeaderOffset = 0x28;    // e_shoff, 8 bytes
+constexpr size_t kSectionHeaderOffset32 = 0x20;  // in a 32-bit file, 4 bytes
 
 // The descriptor starts on a 64 KiB boundary, so that the low half of its
 // offset, which is e_shnum in either byte order, is 0. qemu-user reads the
@@ -41,8 +42,12 @@ bool PackExecutable(const std::string& launcher, const std::string& image, uint1
 
   // No section header table any more; its count and index now hold the
   // offset of the descriptor.
-  packed->replace(kSectionHeaderOffset, 8, 8, '\0');
-  block::PutU32(reinterpret_cast<unsigned char*>(&(*packed)[block::kHeaderField]),
+  const char elf_class = launcher[block::kClassAt];
+  if (elf_class == 1)
+    packed->replace(kSectionHeaderOffset32, 4, 4, '\0');
+  else
+    packed->replace(kSectionHeaderOffset, 8, 8, '\0');
+  block::PutU32(reinterpret_cast<unsigned char*>(&(*packed)[block::HeaderField(elf_class)]),
                 static_cast<uint32_t>(header));
   return true;
 }

@@ -50,7 +50,7 @@ bool AddParts(const std::vector<Part>& parts, std::string* packed, std::string* 
   for (const Part& part : parts) data += part.data;
 
   auto bytes = reinterpret_cast<unsigned char*>(&(*packed)[0]);
-  uint32_t h = block::GetU32(bytes + block::kHeaderField);
+  uint32_t h = block::GetU32(bytes + block::HeaderField(static_cast<char>(bytes[block::kClassAt])));
   unsigned char* field = bytes + h + block::kPartTableAt;
   block::PutU32(field, static_cast<uint32_t>(table_offset));
   block::PutU32(field + 4, static_cast<uint32_t>(table.size()));

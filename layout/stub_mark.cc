@@ -8,17 +8,7 @@ namespace stub {
 
 namespace {
 
-// The 64-bit little-endian ELF fields that the check reads.
-constexpr uint64_t kElfHeaderSize = 64;
-constexpr uint64_t kProgramHeaderSize = 56;
-constexpr uint64_t kSectionHeaderSize = 64;
 constexpr uint32_t kLoad = 1, kNote = 4;  // p_type values
-
-uint64_t Get(const std::string& bytes, uint64_t at, int width) {
-  uint64_t value = 0;
-  for (int i = width; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
 
 // True when [offset, offset + length) lies within |size|, without wrapping.
 bool Within(uint64_t offset, uint64_t length, uint64_t size) {
@@ -27,38 +17,82 @@ bool Within(uint64_t offset, uint64_t length, uint64_t size) {
 
 uint64_t Align4(uint64_t n) { return (n + 3) / 4 * 4; }
 
-// ELF machines by e_machine, class (2: 64-bit) and byte order (1: little).
+// The fields of an ELF file of either class and byte order that the check
+// reads: where each lies in the header and the program headers.
+struct Elf {
+  const std::string& bytes;
+  bool wide;        // ELFCLASS64
+  bool big_endian;  // ELFDATA2MSB
+
+  uint64_t Get(uint64_t at, int width) const {
+    uint64_t value = 0;
+    for (int i = 0; i < width; ++i) {
+      int byte = big_endian ? i : width - 1 - i;
+      value = value << 8 | static_cast<unsigned char>(bytes[at + byte]);
+    }
+    return value;
+  }
+  int word() const { return wide ? 8 : 4; }
+  uint64_t header_size() const { return wide ? 64 : 52; }
+  uint64_t program_header_size() const { return wide ? 56 : 32; }
+  uint64_t section_header_size() const { return wide ? 64 : 40; }
+  uint64_t phoff() const { return Get(wide ? 0x20 : 0x1C, word()); }
+  uint64_t shoff() const { return Get(wide ? 0x28 : 0x20, word()); }
+  uint64_t flags() const { return Get(wide ? 0x30 : 0x24, 4); }
+  uint64_t half(int index) const {  // e_ehsize, e_phentsize, e_phnum, ...
+    return Get((wide ? 0x34 : 0x28) + 2 * index, 2);
+  }
+  uint64_t segment_offset(uint64_t ph) const { return Get(ph + (wide ? 0x08 : 0x04), word()); }
+  uint64_t segment_size(uint64_t ph) const { return Get(ph + (wide ? 0x20 : 0x10), word()); }
+};
+
+// Debian's architectures by ELF machine, class (2: 64-bit), byte order
+// (2: big-endian) and, for 32-bit ARM, the float ABI flag in e_flags.
+constexpr uint32_t kArmHardFloat = 0x400;  // EF_ARM_ABI_FLOAT_HARD
 struct Machine {
   uint16_t machine;
   int elf_class, data;
+  uint32_t flag;  // a flag of e_flags that must be set (0: none)
+  uint32_t clear;  // a flag that must not be
   const char* name;
 };
 constexpr Machine kMachines[] = {
-    {62, 2, 1, "amd64"}, {183, 2, 1, "arm64"}, {21, 2, 1, "ppc64el"}, {21, 2, 2, "ppc64"},
-    {22, 2, 2, "s390x"}, {3, 1, 1, "i386"},    {40, 1, 1, "armhf"},
+    {62, 2, 1, 0, 0, "amd64"},   {183, 2, 1, 0, 0, "arm64"},
+    {40, 1, 1, 0, kArmHardFloat, "armel"}, {40, 1, 1, kArmHardFloat, 0, "armhf"},
+    {3, 1, 1, 0, 0, "i386"},     {8, 2, 1, 0, 0, "mips64el"},
+    {8, 1, 1, 0, 0, "mipsel"},   {21, 2, 1, 0, 0, "ppc64el"},
+    {21, 2, 2, 0, 0, "ppc64"},   {22, 2, 2, 0, 0, "s390x"},
 };
 
-std::string NameOf(uint16_t machine, int elf_class, int data) {
+std::string NameOf(uint16_t machine, int elf_class, int data, uint64_t flags) {
   for (const Machine& known : kMachines)
-    if (known.machine == machine && known.elf_class == elf_class && known.data == data)
+    if (known.machine == machine && known.elf_class == elf_class && known.data == data &&
+        (flags & known.flag) == known.flag && (flags & known.clear) == 0)
       return known.name;
   return "ELF machine " + std::to_string(machine) + (elf_class == 2 ? ", 64-bit" : ", 32-bit") +
          (data == 2 ? ", big-endian" : ", little-endian");
 }
 
+// The first architecture of ELF machine |machine|.
+std::string NameOf(uint16_t machine) {
+  for (const Machine& known : kMachines)
+    if (known.machine == machine) return known.name;
+  return "ELF machine " + std::to_string(machine);
+}
+
 // Whether the notes in [offset, offset + length) hold the mark.
-bool HoldsMark(const std::string& elf, uint64_t offset, uint64_t length) {
+bool HoldsMark(const Elf& elf, uint64_t offset, uint64_t length) {
   uint64_t at = offset, end = offset + length;
   while (end - at >= 12) {
-    uint64_t name_size = Get(elf, at, 4), desc_size = Get(elf, at + 4, 4);
-    uint64_t type = Get(elf, at + 8, 4);
+    uint64_t name_size = elf.Get(at, 4), desc_size = elf.Get(at + 4, 4);
+    uint64_t type = elf.Get(at + 8, 4);
     uint64_t name_at = at + 12, desc_at = name_at + Align4(name_size);
     if (!Within(name_at, Align4(name_size), end) ||
         !Within(desc_at, Align4(desc_size), end))
       return false;
     if (type == kNoteType && name_size == sizeof kNoteOwner &&
-        std::memcmp(elf.data() + name_at, kNoteOwner, sizeof kNoteOwner) == 0 &&
-        desc_size == 4 && Get(elf, desc_at, 4) == kLayoutVersion)
+        std::memcmp(elf.bytes.data() + name_at, kNoteOwner, sizeof kNoteOwner) == 0 &&
+        desc_size == 4 && elf.Get(desc_at, 4) == kLayoutVersion)
       return true;
     at = desc_at + Align4(desc_size);
   }
@@ -67,13 +101,22 @@ bool HoldsMark(const std::string& elf, uint64_t offset, uint64_t length) {
 
 }  // namespace
 
+bool MachineOf(const std::string& name, uint16_t* machine, int* bits, bool* big_endian) {
+  for (const Machine& known : kMachines) {
+    if (name != known.name) continue;
+    *machine = known.machine;
+    *bits = known.elf_class == 2 ? 64 : 32;
+    *big_endian = known.data == 2;
+    return true;
+  }
+  return false;
+}
+
 std::string MachineName(const std::string& elf) {
   if (elf.size() < 20 || elf.compare(0, 4, "\177ELF") != 0) return "";
-  int data = elf[5];
-  uint64_t machine = data == 2 ? static_cast<unsigned char>(elf[18]) << 8 |
-                                     static_cast<unsigned char>(elf[19])
-                               : Get(elf, 18, 2);
-  return NameOf(static_cast<uint16_t>(machine), elf[4], data);
+  Elf e{elf, elf[4] == 2, elf[5] == 2};
+  uint64_t flags = elf.size() >= 0x34 ? e.flags() : 0;
+  return NameOf(static_cast<uint16_t>(e.Get(18, 2)), elf[4], elf[5], flags);
 }
 
 bool CheckStub(const std::string& elf, uint16_t machine, uint64_t* kept, std::string* error) {
@@ -82,35 +125,34 @@ bool CheckStub(const std::string& elf, uint16_t machine, uint64_t* kept, std::st
     *error = why;
     return false;
   };
-  if (size < kElfHeaderSize || elf.compare(0, 4, "\177ELF") != 0)
-    return fail("not an ELF file");
-  if (elf[4] != 2 || elf[5] != 1 || elf[6] != 1 || Get(elf, 0x14, 4) != 1) {
-    *error = "not a 64-bit little-endian ELF file (it is built for " + MachineName(elf) + ")";
+  if (size < 64 || elf.compare(0, 4, "\177ELF") != 0) return fail("not an ELF file");
+  if ((elf[4] != 1 && elf[4] != 2) || (elf[5] != 1 && elf[5] != 2) || elf[6] != 1)
+    return fail("not an ELF file of a known class and byte order");
+  const Elf e{elf, elf[4] == 2, elf[5] == 2};
+  if (e.Get(0x12, 2) != machine) {
+    *error = "it is a stub for " + MachineName(elf) + ", not for " + NameOf(machine);
     return false;
   }
-  if (Get(elf, 0x12, 2) != machine) {
-    *error = "it is a stub for " + MachineName(elf) + ", not for " + NameOf(machine, 2, 1);
-    return false;
-  }
-  uint64_t type = Get(elf, 0x10, 2);
+  if (e.Get(0x14, 4) != 1) return fail("not an ELF file of a known version");
+  uint64_t type = e.Get(0x10, 2);
   if (type != 2 && type != 3) return fail("not an ELF executable");
-  if (Get(elf, 0x34, 2) != kElfHeaderSize) return fail("damaged ELF header");
+  if (e.half(0) != e.header_size()) return fail("damaged ELF header");
 
   // Program headers: every one, and every segment, inside the file.
-  uint64_t phoff = Get(elf, 0x20, 8), phnum = Get(elf, 0x38, 2);
-  if (Get(elf, 0x36, 2) != kProgramHeaderSize || phnum == 0 || phoff < kElfHeaderSize ||
-      !Within(phoff, phnum * kProgramHeaderSize, size))
+  uint64_t phoff = e.phoff(), phnum = e.half(2), ph_size = e.program_header_size();
+  if (e.half(1) != ph_size || phnum == 0 || phoff < e.header_size() ||
+      !Within(phoff, phnum * ph_size, size))
     return fail("damaged ELF program headers");
-  uint64_t mapped = phoff + phnum * kProgramHeaderSize;
+  uint64_t mapped = phoff + phnum * ph_size;
   bool marked = false, loadable = false;
   for (uint64_t i = 0; i < phnum; ++i) {
-    uint64_t ph = phoff + i * kProgramHeaderSize;
-    uint64_t p_type = Get(elf, ph, 4), offset = Get(elf, ph + 0x08, 8);
-    uint64_t file_size = Get(elf, ph + 0x20, 8);
+    uint64_t ph = phoff + i * ph_size;
+    uint64_t p_type = e.Get(ph, 4), offset = e.segment_offset(ph);
+    uint64_t file_size = e.segment_size(ph);
     if (!Within(offset, file_size, size)) return fail("damaged ELF program headers");
     if (offset + file_size > mapped) mapped = offset + file_size;
     loadable = loadable || p_type == kLoad;
-    marked = marked || (p_type == kNote && HoldsMark(elf, offset, file_size));
+    marked = marked || (p_type == kNote && HoldsMark(e, offset, file_size));
   }
   if (!loadable) return fail("damaged ELF program headers");
   if (!marked) return fail("not a launcher stub of rxpack (it carries no Tempus note)");
@@ -118,15 +160,15 @@ bool CheckStub(const std::string& elf, uint16_t machine, uint64_t* kept, std::st
   // What follows the mapped part: the linker's section header table, or
   // the descriptor and block of an earlier packing, which both go.
   *kept = size;
-  uint64_t shoff = Get(elf, 0x28, 8);
+  uint64_t shoff = e.shoff(), sh_size = e.section_header_size();
   if (shoff != 0) {
-    uint64_t shentsize = Get(elf, 0x3A, 2), shnum = Get(elf, 0x3C, 2);
-    if ((shnum != 0 && shentsize != kSectionHeaderSize) ||
-        !Within(shoff, shnum * kSectionHeaderSize, size))
+    uint64_t shentsize = e.half(3), shnum = e.half(4);
+    if ((shnum != 0 && shentsize != sh_size) || !Within(shoff, shnum * sh_size, size))
       return fail("damaged ELF section header fields");
-    if (shoff + shnum * kSectionHeaderSize == size) *kept = shoff;
+    if (shoff + shnum * sh_size == size) *kept = shoff;
   } else {
-    uint64_t h = Get(elf, block::kHeaderField, 4);
+    uint64_t h = block::GetU32(reinterpret_cast<const unsigned char*>(elf.data()) +
+                               block::HeaderField(elf[4]));
     if (Within(h, block::kDescriptorSize, size) &&
         std::memcmp(elf.data() + h + block::kMarkerAt, block::kMarker,
                     sizeof block::kMarker) == 0)

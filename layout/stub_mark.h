@@ -31,6 +31,11 @@ struct Note {
 // "i386", ...), or a description; "" when |elf| is not an ELF file.
 std::string MachineName(const std::string& elf);
 
+// The ELF identity of the architecture Debian names |name| ("amd64",
+// "s390x", ...), from the one table that MachineName reads: its e_machine,
+// word size (32 or 64) and byte order. False for a name it does not know.
+bool MachineOf(const std::string& name, uint16_t* machine, int* bits, bool* big_endian);
+
 // Checks that |elf| is a launcher stub of this project (or a file packed
 // from one): a 64-bit little-endian ELF executable for the ELF machine
 // |machine| (e_machine), whose header fields and program headers are

@@ -35,8 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StubCase{"script", [](std::string* e) { *e = "#!/bin/sh\necho hi\n"; }, "not an ELF"},
         StubCase{"cut in its header", [](std::string* e) { e->resize(63); }, "not an ELF"},
-        StubCase{"32-bit", [](std::string* e) { (*e)[4] = 1; }, "64-bit little-endian"},
-        StubCase{"big-endian", [](std::string* e) { (*e)[5] = 2; }, "64-bit little-endian"},
+        StubCase{"unknown class", [](std::string* e) { (*e)[4] = 3; }, "class and byte order"},
+        StubCase{"unknown byte order", [](std::string* e) { (*e)[5] = 0; },
+                 "class and byte order"},
+        StubCase{"32-bit fields that do not fit", [](std::string* e) { (*e)[4] = 1; },
+                 "ELF header"},
+        StubCase{"big-endian, so another machine", [](std::string* e) { (*e)[5] = 2; },
+                 "not for amd64"},
         StubCase{"object file", [](std::string* e) { Put(e, 0x10, 1, 2); }, "executable"},
         StubCase{"header size", [](std::string* e) { Put(e, 0x34, 52, 2); }, "ELF header"},
         StubCase{"program header size", [](std::string* e) { Put(e, 0x36, 32, 2); },
@@ -86,23 +91,28 @@ TEST(StubMarkTest, NamesTheMachineAFileIsBuiltFor) {
   struct Case {
     int elf_class, data;
     uint16_t machine;
+    uint32_t flags;  // e_flags
     const char* expected;
   } cases[] = {
-      {2, 1, 62, "amd64"},
-      {2, 1, 183, "arm64"},
-      {2, 1, 21, "ppc64el"},
-      {2, 2, 21, "ppc64"},
-      {2, 2, 22, "s390x"},
-      {1, 1, 3, "i386"},
-      {1, 1, 40, "armhf"},
-      {2, 1, 243, "ELF machine 243, 64-bit, little-endian"},
-      {2, 2, 183, "ELF machine 183, 64-bit, big-endian"},
+      {2, 1, 62, 0, "amd64"},
+      {2, 1, 183, 0, "arm64"},
+      {2, 1, 21, 0, "ppc64el"},
+      {2, 2, 21, 0, "ppc64"},
+      {2, 2, 22, 0, "s390x"},
+      {1, 1, 3, 0, "i386"},
+      {1, 1, 40, 0x5000400, "armhf"},  // EABI 5, hard float
+      {1, 1, 40, 0x5000200, "armel"},  // EABI 5, soft float
+      {2, 1, 8, 0x80000007, "mips64el"},
+      {1, 1, 8, 0x70001007, "mipsel"},
+      {2, 1, 243, 0, "ELF machine 243, 64-bit, little-endian"},
+      {2, 2, 183, 0, "ELF machine 183, 64-bit, big-endian"},
   };
   for (const Case& c : cases) {
     std::string elf = FakeElf();
     elf[4] = static_cast<char>(c.elf_class);
     elf[5] = static_cast<char>(c.data);
     Put(&elf, 0x12, c.machine, 2);
+    Put(&elf, c.elf_class == 2 ? 0x30 : 0x24, c.flags, 4);
     if (c.data == 2) std::swap(elf[0x12], elf[0x13]);
     EXPECT_EQ(stub::MachineName(elf), c.expected);
   }
@@ -124,7 +134,7 @@ TEST(StubMarkTest, RefusesAStubForAnotherMachine) {
   s390x[5] = 2;
   Put(&s390x, 0x12, 22 << 8, 2);
   EXPECT_FALSE(stub::CheckStub(s390x, 62, &kept, &error));
-  EXPECT_EQ(error, "not a 64-bit little-endian ELF file (it is built for s390x)");
+  EXPECT_EQ(error, "it is a stub for s390x, not for amd64");
 }
 
 TEST(StubMarkTest, AcceptsAStubAndKeepsWhatTheLoaderMaps) {

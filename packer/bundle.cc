@@ -14,6 +14,7 @@ std::string BaseName(const std::string& path) { return path.substr(path.rfind('/
 
 struct Input {
   std::string path, source, image;
+  std::string scan_image;  // the host's image, when |image| is another layout's
 };
 
 bool Load(const std::string& path, Input* input, std::string* error,
@@ -32,6 +33,7 @@ bool Load(const std::string& path, Input* input, std::string* error,
                                             std::to_string(code < 0 ? -code : code) + ")");
     return false;
   }
+  input->scan_image = HostImageForScan(input->source, path);
   return true;
 }
 
@@ -57,7 +59,9 @@ bool MakeBundle(const std::string& program, const std::vector<std::string>& modu
     if (!Load(modules[i], &inputs[i + 1], error, words)) return false;
 
   std::vector<PackInput> scanned;
-  for (const Input& input : inputs) scanned.push_back({input.path, &input.source, &input.image});
+  for (const Input& input : inputs)
+    scanned.push_back({input.path, &input.source,
+                       input.scan_image.empty() ? &input.image : &input.scan_image});
   PackScan scan = ScanForPacking(scanned, policy);
 
   bundle->image = inputs[0].image;

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -18,15 +20,32 @@
 namespace {
 
 // Address space for a child's heap: reserved, not used, so generous, unless
-// the address space is limited (ulimit -v).
-const size_t kHeapSizes[] = {size_t{64} << 30, size_t{8} << 30, size_t{1} << 30,
-                             size_t{256} << 20, size_t{64} << 20};
+// the address space is limited (ulimit -v) or 32-bit.
+const uint64_t kHeapSizes[] = {uint64_t{64} << 30, uint64_t{8} << 30, uint64_t{1} << 30,
+                               uint64_t{256} << 20, uint64_t{64} << 20};
 
-// What a child sends back through its pipe, before the image.
+// What a child sends back through its pipe, before the image: four
+// 8-byte little-endian fields, whatever the tokenizer's machine.
 struct Record {
   int64_t status;
   uint64_t heap_base, heap_used, image_size;
 };
+constexpr size_t kRecordSize = 32;
+
+void Encode(const Record& record, unsigned char* out) {
+  const uint64_t fields[4] = {static_cast<uint64_t>(record.status), record.heap_base,
+                              record.heap_used, record.image_size};
+  for (int f = 0; f < 4; ++f)
+    for (int i = 0; i < 8; ++i) out[8 * f + i] = static_cast<unsigned char>(fields[f] >> 8 * i);
+}
+
+Record Decode(const std::string& bytes) {
+  uint64_t fields[4] = {};
+  for (int f = 0; f < 4; ++f)
+    for (int i = 8; i-- > 0;)
+      fields[f] = fields[f] << 8 | static_cast<unsigned char>(bytes[8 * f + i]);
+  return {static_cast<int64_t>(fields[0]), fields[1], fields[2], fields[3]};
+}
 
 bool WriteAll(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
@@ -61,21 +80,25 @@ int64_t Translate(const std::string& source, const std::string& program_name,
 }
 
 [[noreturn]] void ChildMain(const TokenizerRun& run, const std::string& program_name,
-                            int out, int err) {
+                            const std::vector<std::string>& command, int out, int err) {
   ResetSignalsInChild();
   if (dup2(err, STDERR_FILENO) < 0) _exit(126);
-  bool heap = false;
-  for (size_t size : kHeapSizes)
-    if ((heap = tokenizer_heap::Use(size, run.heap_offset))) break;
-  if (!heap) _exit(125);
-  RXSTRING image;
-  Record record = {Translate(run.source, program_name, &image), 0, 0, 0};
-  record.heap_base = tokenizer_heap::Base();
-  record.heap_used = tokenizer_heap::Used();
-  if (record.status == 0) record.image_size = image.strlength;
-  bool ok = WriteAll(out, &record, sizeof record) &&
-            WriteAll(out, image.strptr, record.image_size);
-  _exit(ok ? 0 : 124);
+  if (command.empty()) TokenizeAndSend(run.source, run.heap_offset, program_name, out);
+  // Another machine's tokenizer: the source on its standard input, the
+  // record on its standard output.
+  int source = memfd_create("rxpack-source", 0);
+  if (source < 0 || !WriteAll(source, run.source.data(), run.source.size()) ||
+      lseek(source, 0, SEEK_SET) != 0 || dup2(source, STDIN_FILENO) < 0 ||
+      dup2(out, STDOUT_FILENO) < 0)
+    _exit(126);
+  std::vector<std::string> words = command;
+  words.push_back(std::to_string(run.heap_offset));
+  words.push_back(program_name);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(123);
 }
 
 struct Child {
@@ -87,15 +110,15 @@ struct Child {
 // Appends |n| bytes to a child's record; once its head is in, makes room
 // for the whole image, so that a large one is not copied as it grows.
 void AppendToRecord(std::string* record, const char* data, size_t n) {
-  bool had_head = record->size() >= sizeof(Record);
+  bool had_head = record->size() >= kRecordSize;
   record->append(data, n);
-  if (had_head || record->size() < sizeof(Record)) return;
-  Record head;
-  std::memcpy(&head, record->data(), sizeof head);
-  if (head.image_size < (uint64_t{1} << 40)) record->reserve(sizeof head + head.image_size);
+  if (had_head || record->size() < kRecordSize) return;
+  Record head = Decode(*record);
+  if (head.image_size < (uint64_t{1} << 40)) record->reserve(kRecordSize + head.image_size);
 }
 
-bool Start(const TokenizerRun& run, const std::string& program_name, Child* child) {
+bool Start(const TokenizerRun& run, const std::string& program_name,
+           const std::vector<std::string>& command, Child* child) {
   int out[2], err[2];
   if (pipe(out) != 0) return false;
   if (pipe(err) != 0) {
@@ -109,7 +132,7 @@ bool Start(const TokenizerRun& run, const std::string& program_name, Child* chil
     if (child->pid == 0) {
       close(out[0]);
       close(err[0]);
-      ChildMain(run, program_name, out[1], err[1]);
+      ChildMain(run, program_name, command, out[1], err[1]);
     }
     if (child->pid > 0) WatchChild(child->pid);
   }
@@ -188,20 +211,21 @@ void Finish(Child& child, TokenizerRun* run) {
     return;
   }
   int code = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  Record record;
   if (code == 125) {
     run->failure = "out of memory (no address space for the tokenizer's heap)";
-  } else if (code != 0 || child.record.size() < sizeof record) {
+  } else if (code == 123) {
+    run->failure = "the tokenizer could not be started";
+  } else if (code != 0 || child.record.size() < kRecordSize) {
     run->failure = "the tokenizer process failed (status " + std::to_string(code) + ")";
   } else {
-    std::memcpy(&record, child.record.data(), sizeof record);
-    if (child.record.size() != sizeof record + record.image_size) {
+    Record record = Decode(child.record);
+    if (child.record.size() != kRecordSize + record.image_size) {
       run->failure = "the tokenizer process sent a short image";
     } else {
       run->status = static_cast<int>(record.status);
       run->heap_base = record.heap_base;
       run->heap_used = record.heap_used;
-      child.record.erase(0, sizeof record);
+      child.record.erase(0, kRecordSize);
       run->image.swap(child.record);
     }
   }
@@ -210,11 +234,11 @@ void Finish(Child& child, TokenizerRun* run) {
 }  // namespace
 
 void RunTokenizers(const std::string& program_name, TokenizerRun* runs, int count,
-                   PollFunction poll_pipes) {
+                   PollFunction poll_pipes, const std::vector<std::string>& command) {
   std::vector<Child> children(static_cast<size_t>(count));
   std::vector<bool> started(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    started[i] = Start(runs[i], program_name, &children[i]);
+    started[i] = Start(runs[i], program_name, command, &children[i]);
     if (!started[i]) runs[i].failure = std::string("cannot start the tokenizer: ") + std::strerror(errno);
   }
   std::vector<Child> running;
@@ -226,4 +250,21 @@ void RunTokenizers(const std::string& program_name, TokenizerRun* runs, int coun
     Finish(running[static_cast<size_t>(j++)], &runs[i]);
     if (!failure.empty()) runs[i].failure = failure;
   }
+}
+
+void TokenizeAndSend(const std::string& source, size_t heap_offset,
+                     const std::string& program_name, int out) {
+  bool heap = false;
+  for (uint64_t size : kHeapSizes)
+    if (size < SIZE_MAX / 2 && (heap = tokenizer_heap::Use(size, heap_offset))) break;
+  if (!heap) _exit(125);
+  RXSTRING image;
+  Record record = {Translate(source, program_name, &image), 0, 0, 0};
+  record.heap_base = tokenizer_heap::Base();
+  record.heap_used = tokenizer_heap::Used();
+  if (record.status == 0) record.image_size = image.strlength;
+  unsigned char head[kRecordSize];
+  Encode(record, head);
+  bool ok = WriteAll(out, head, sizeof head) && WriteAll(out, image.strptr, record.image_size);
+  _exit(ok ? 0 : 124);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct TokenizerRun {
   // What to tokenize, and how far above the heap's natural place to put it.
@@ -29,8 +30,20 @@ struct TokenizerRun {
 using PollFunction = int (*)(pollfd* fds, nfds_t count, int timeout);
 
 // Runs |runs| tokenizers at once, each in its own child, and fills in the
-// results. The interpreter gets the program's name |program_name|.
+// results. The interpreter gets the program's name |program_name|. With a
+// |command| (another machine's tokenizer under its emulator), each child
+// runs that command with the heap offset and the name as two more
+// arguments and the source on its standard input, in place of this
+// program's interpreter.
 void RunTokenizers(const std::string& program_name, TokenizerRun* runs, int count,
-                   PollFunction poll_pipes = poll);
+                   PollFunction poll_pipes = poll,
+                   const std::vector<std::string>& command = {});
+
+// What a child does: tokenizes |source| on a private heap |heap_offset|
+// bytes above its natural place and writes the record and the image to
+// |out|, then ends the process. A tokenizer for another machine is this
+// call (target_tokenizer.cc).
+[[noreturn]] void TokenizeAndSend(const std::string& source, size_t heap_offset,
+                                  const std::string& program_name, int out);
 
 #endif  // TEMPUS_PACKER_CHILD_TOKENIZE_H_

@@ -4,10 +4,11 @@
 //
 // Regina's images open with a fixed part: a 32-byte title, the 64-byte
 // version text and 128 bytes of values that tell the image's word sizes
-// and byte order. The image's own length follows, as an 8-byte field;
+// and byte order. The image's own length follows, as a machine word;
 // from there on the bytes depend on the program. This step checks that
 // reading against two programs, and fails the build when it does not hold.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "tokenize.h"
@@ -21,14 +22,15 @@ bool Fail(const char* why) {
   return false;
 }
 
-uint64_t LengthField(const std::string& image) {
-  uint64_t value = 0;
-  for (size_t i = 8; i-- > 0;) value = value << 8 | static_cast<unsigned char>(image[kFixedSize + i]);
+size_t LengthField(const std::string& image) {
+  size_t value;
+  std::memcpy(&value, image.data() + kFixedSize, sizeof value);
   return value;
 }
 
 bool Check(const std::string& a, const std::string& b) {
-  if (a.size() < kFixedSize + 8 || b.size() < kFixedSize + 8) return Fail("image too short");
+  const size_t least = kFixedSize + sizeof(size_t);
+  if (a.size() < least || b.size() < least) return Fail("image too short");
   if (a.compare(0, kFixedSize, b, 0, kFixedSize) != 0)
     return Fail("two programs' images differ within the fixed part");
   if (LengthField(a) != a.size() || LengthField(b) != b.size())

@@ -15,8 +15,10 @@ namespace {
 // for whatever machine its ELF header names.
 bool WrittenByRxpack(const std::string& bytes) {
   if (bytes.size() < 20 || bytes.compare(0, 4, "\177ELF") != 0) return false;
-  uint16_t machine = static_cast<uint16_t>(static_cast<unsigned char>(bytes[18]) |
-                                           static_cast<unsigned char>(bytes[19]) << 8);
+  const bool big_endian = bytes[5] == 2;  // e_machine in the file's byte order
+  const unsigned char low = static_cast<unsigned char>(bytes[big_endian ? 19 : 18]);
+  const unsigned char high = static_cast<unsigned char>(bytes[big_endian ? 18 : 19]);
+  uint16_t machine = static_cast<uint16_t>(low | high << 8);
   uint64_t kept;
   std::string error;
   return stub::CheckStub(bytes, machine, &kept, &error);

@@ -9,13 +9,20 @@
 #include "child_tokenize.h"
 #include "program_text.h"
 
+// The machine words of the image's tokenizer: 4 or 8 bytes, in its byte
+// order (by default the machine rxpack runs on).
+struct WordShape {
+  int size = sizeof(void*);
+  bool big_endian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
+};
+
 // What a word that holds a heap address becomes.
 struct AddressWords {
   bool keep = false;   // left as the first run wrote it (tests only)
   uint64_t fill = 0;   // otherwise this value
 };
 
-// Takes |second| as a witness of |first|: a whole 8-byte word, aligned in
+// Takes |second| as a witness of |first|: a whole word of |shape|, aligned in
 // the image, that holds an address inside the first run's heap and, in the
 // second image, that address moved by exactly the distance between the two
 // heaps, is a stored heap address, and becomes |words|; a byte that holds
@@ -23,6 +30,7 @@ struct AddressWords {
 // images of different lengths, is a failure that |failure| describes.
 // On success |first|'s image is the result.
 bool Reconcile(TokenizerRun* first, const TokenizerRun& second, const NulPlaceholders& nul,
-               const AddressWords& words, std::string* failure);
+               const AddressWords& words, std::string* failure,
+               const WordShape& shape = WordShape());
 
 #endif  // TEMPUS_PACKER_RECONCILE_H_

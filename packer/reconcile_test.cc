@@ -93,3 +93,39 @@ TEST(ReconcileTest, RunsOnOneHeapProveNothing) {
   std::string failure;
   EXPECT_FALSE(Reconcile(&first, second, NulPlaceholders(), AddressWords(), &failure));
 }
+
+TEST(ReconcileTest, ReadsWordsOfAnotherMachinesSizeAndByteOrder) {
+  // A 32-bit tokenizer's 4-byte words and a big-endian one's 8-byte words:
+  // each found where that machine puts them, and filled in its byte order.
+  auto word = [](uint64_t value, int size, bool big) {
+    std::string w(static_cast<size_t>(size), '\0');
+    for (int i = 0; i < size; ++i) w[big ? size - 1 - i : i] = static_cast<char>(value >> 8 * i);
+    return w;
+  };
+  struct Case {
+    int size;
+    bool big;
+    uint64_t base;
+  } cases[] = {{4, false, 0x40100000}, {8, true, kBase}, {4, true, 0x40100000}};
+  for (const Case& c : cases) {
+    WordShape shape;
+    shape.size = c.size;
+    shape.big_endian = c.big;
+    const std::string text(static_cast<size_t>(c.size), 't');
+    TokenizerRun first = MakeRun(text + word(c.base + 0x20, c.size, c.big), c.base);
+    TokenizerRun second = MakeRun(text + word(c.base + 0x20 + kDelta, c.size, c.big),
+                                  c.base + kDelta);
+    AddressWords fill;
+    fill.fill = 0x1122334455667788;
+    std::string failure;
+    ASSERT_TRUE(Reconcile(&first, second, NulPlaceholders(), fill, &failure, shape))
+        << c.size << c.big << ": " << failure;
+    EXPECT_EQ(first.image, text + word(0x1122334455667788, c.size, c.big)) << c.size << c.big;
+    // Read with the host's 8-byte little-endian words, a 4-byte one is not an address.
+    if (c.size == 4) {
+      first = MakeRun(text + word(c.base + 0x20, 4, c.big) + text, c.base);
+      second = MakeRun(text + word(c.base + 0x20 + kDelta, 4, c.big) + text, c.base + kDelta);
+      EXPECT_FALSE(Reconcile(&first, second, NulPlaceholders(), fill, &failure));
+    }
+  }
+}

@@ -3,6 +3,7 @@
 #include "rxpack.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -54,8 +55,10 @@ const char kUsage[] =
     "its file name without extension. A file's source is stored when it\n"
     "calls SOURCELINE; --with-source stores every file's source (for traces\n"
     "and error messages), --without-source none. --target packs for another\n"
-    "architecture (amd64, arm64, ppc64el); --list-targets shows those whose\n"
-    "stub is installed. -v (--verbose) says what was packed, one line per\n"
+    "architecture (amd64, arm64, armel, armhf, i386, mips64el, mipsel, ppc64el,\n"
+    "s390x; those whose interpreter reads another image layout than this\n"
+    "machine's are tokenized by their own, under qemu-user); --list-targets\n"
+    "shows those whose stub is installed. -v (--verbose) says what was packed, one line per\n"
     "file. --info shows what a packed file holds; --source writes the stored\n"
     "source of its program, or of the file NAME, to standard output.\n"
     "PROGRAM - reads the program from standard input (then -o is needed).\n";
@@ -104,8 +107,6 @@ std::string InstalledTargets() {
 const targets::Target& ChooseTarget(bool given, const std::string& name) {
   if (!given) return targets::Host();
   if (const targets::Target* target = targets::Find(name)) return *target;
-  std::string refusal = name.empty() ? "" : targets::Refusal(name);
-  if (!refusal.empty()) Fail(2, "cannot pack for " + Printable(name) + ": " + refusal);
   UsageError("unknown target " + Quoted(name) + "; " + InstalledTargets());
 }
 
@@ -118,19 +119,50 @@ std::string DefaultLauncher(const targets::Target& target) {
   return stub;
 }
 
+bool IsExecutable(const std::string& path) {
+  return IsFile(path) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string SearchPath() {
+  const char* path = std::getenv("PATH");
+  return path ? path : "/usr/bin:/bin";
+}
+
 // With no stub at all (a copy of rxpack alone), says so instead of
 // listing nothing: the missing stub's message sends the user here.
 int ListTargets() {
   bool any = false;
   for (const targets::Target& target : targets::All()) {
     std::string stub = StubPath(target);
-    if (IsFile(stub)) std::printf("%-8s %s\n", target.name, stub.c_str()), any = true;
+    if (!IsFile(stub)) continue;
+    any = true;
+    std::printf("%-8s %s", target.name, stub.c_str());
+    if (!targets::SharesHostLayout(target))
+      std::printf("  (tokenized under qemu-%s%s)", target.processor,
+                  targets::FindEmulator(target, SearchPath(), IsExecutable).empty()
+                      ? ", which is not installed" : "");
+    std::printf("\n");
   }
   if (!any)
     Fail(1, std::string("no stub is installed for any target (the ") + targets::Host().name +
                 " one would be " + Quoted(StubPath(targets::Host())) +
                 "); name one with --launcher FILE");
   return 0;
+}
+
+// For a target whose interpreter reads another image layout: its own
+// tokenizer, beside its stub, run under its emulator.
+void ChooseTokenizer(const targets::Target& target) {
+  if (targets::SharesHostLayout(target)) return;
+  std::string emulator = targets::FindEmulator(target, SearchPath(), IsExecutable);
+  if (emulator.empty())
+    Fail(1, std::string("packing for ") + target.name + " runs its interpreter under qemu-" +
+                target.processor + ", which is not installed: install the package qemu-user");
+  std::string tokenizer = targets::TokenizerPath(target, StubPath(target));
+  if (!IsExecutable(tokenizer))
+    Fail(1, std::string("no tokenizer for target ") + target.name + " is installed (" +
+                Printable(tokenizer) + ")");
+  UseTargetTokenizer({emulator, tokenizer}, target.bits / 8, target.big_endian);
 }
 
 std::string InterpreterVersion() {
@@ -181,6 +213,12 @@ int Pack(const CommandLine& line, const targets::Target& target, const AddressWo
                      ? " (name a stub with --launcher FILE; rxpack --list-targets shows the "
                        "installed ones)"
                      : ""));
+  // By name, not only by ELF machine, which armel and armhf share.
+  std::string built_for = stub::MachineName(stub);
+  if (!built_for.empty() && built_for != target.name)
+    Fail(1, "cannot use launcher " + Quoted(launcher) + ": it is a stub for " + built_for +
+                ", not for " + target.name +
+                (targets::Find(built_for) ? " (pack with --target " + built_for + ")" : ""));
   if (!PackExecutable(stub, bundle.image, target.machine, &packed, &error) ||
       !AddParts(bundle.parts, &packed, &error)) {
     std::string machine = stub::MachineName(stub);
@@ -230,7 +268,9 @@ int Run(int argc, char** argv, const AddressWords& words) {
     case CommandLine::kPack:
       break;
   }
-  return Pack(line, ChooseTarget(line.target_given, line.target), words);
+  const targets::Target& target = ChooseTarget(line.target_given, line.target);
+  ChooseTokenizer(target);
+  return Pack(line, target, words);
 }
 
 }  // namespace

@@ -1,16 +1,12 @@
 #include "targets.h"
 
+#include <utility>
+
+#include "stub_mark.h"
+
 namespace targets {
 
 namespace {
-
-constexpr uint16_t kX86_64 = 62, kAarch64 = 183, kPpc64 = 21;
-
-struct Refused {
-  const char* name;
-  const char* layout;
-};
-const Refused kRefused[] = {{"s390x", "big-endian"}, {"i386", "32-bit"}, {"armhf", "32-bit"}};
 
 const char* HostName() {
 #if defined(__x86_64__)
@@ -19,16 +15,41 @@ const char* HostName() {
   return "arm64";
 #elif defined(__powerpc64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   return "ppc64el";
+#elif defined(__mips64) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return "mips64el";
+#elif defined(__s390x__)
+  return "s390x";
+#elif defined(__i386__)
+  return "i386";
+#elif defined(__arm__) && defined(__ARM_PCS_VFP)
+  return "armhf";
+#elif defined(__arm__)
+  return "armel";
+#elif defined(__mips__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return "mipsel";
 #else
-#error "rxpack runs on a 64-bit little-endian architecture it can pack for"
+#error "rxpack runs on a Debian release architecture"
 #endif
 }
 
 }  // namespace
 
 const std::vector<Target>& All() {
-  static const std::vector<Target> all = {{"amd64", kX86_64}, {"arm64", kAarch64},
-                                          {"ppc64el", kPpc64}};
+  // The names and qemu-user's processor names; the ELF identity comes from
+  // the stub check's table of machines.
+  static const std::vector<Target> all = [] {
+    const std::pair<const char*, const char*> names[] = {
+        {"amd64", "x86_64"},     {"arm64", "aarch64"}, {"armel", "arm"},
+        {"armhf", "arm"},        {"i386", "i386"},     {"mips64el", "mips64el"},
+        {"mipsel", "mipsel"},    {"ppc64el", "ppc64le"}, {"s390x", "s390x"}};
+    std::vector<Target> targets;
+    for (const auto& [name, processor] : names) {
+      Target target{name, 0, 0, false, processor};
+      stub::MachineOf(name, &target.machine, &target.bits, &target.big_endian);
+      targets.push_back(target);
+    }
+    return targets;
+  }();
   return all;
 }
 
@@ -40,11 +61,24 @@ const Target* Find(const std::string& name) {
 
 const Target& Host() { return *Find(HostName()); }
 
-std::string Refusal(const std::string& name) {
-  for (const Refused& refused : kRefused)
-    if (name == refused.name)
-      return std::string("its interpreter writes another image layout (") + refused.layout +
-             "), which no image made here matches";
+bool SharesHostLayout(const Target& target) {
+  return target.bits == Host().bits && target.big_endian == Host().big_endian;
+}
+
+std::string TokenizerPath(const Target& target, const std::string& stub) {
+  return stub.substr(0, stub.rfind('/') + 1) + "rxtokenize-" + target.name;
+}
+
+std::string FindEmulator(const Target& target, const std::string& search_path,
+                         const std::function<bool(const std::string&)>& executable) {
+  const std::string name = std::string("qemu-") + target.processor;
+  for (size_t at = 0; at <= search_path.size();) {
+    size_t end = search_path.find(':', at);
+    if (end == std::string::npos) end = search_path.size();
+    std::string dir = search_path.substr(at, end - at);
+    if (!dir.empty() && executable(dir + "/" + name)) return dir + "/" + name;
+    at = end + 1;
+  }
   return "";
 }
 

@@ -12,19 +12,30 @@ namespace targets {
 
 struct Target {
   const char* name;  // as dpkg --print-architecture prints it
-  uint16_t machine;  // e_machine of its stubs, all 64-bit little-endian ELF
+  uint16_t machine;  // e_machine of its stubs
+  int bits;          // 32 or 64: ELF class and word size
+  bool big_endian;
+  const char* processor;  // qemu-user's name for it: qemu-PROCESSOR
 };
 
-// amd64, arm64, ppc64el: the architectures whose interpreter reads the
-// image that this packer's interpreter writes, byte for byte.
+// Every Debian 12 release architecture, in dpkg's order of names.
 const std::vector<Target>& All();
 const Target* Find(const std::string& name);
 // The architecture rxpack itself runs on; its stub is plain rxlaunch.
 const Target& Host();
 
-// Why a known architecture can never be a target (its interpreter writes
-// another image layout), or "" when none is known.
-std::string Refusal(const std::string& name);
+// Whether |target|'s interpreter reads the image that the host's writes:
+// the same word size and byte order. The others' images are made by their
+// own tokenizer, rxtokenize-ARCH beside the stub, under qemu-user.
+bool SharesHostLayout(const Target& target);
+
+// The tokenizer that goes with the stub at |stub|: rxtokenize-ARCH beside it.
+std::string TokenizerPath(const Target& target, const std::string& stub);
+
+// qemu-user's emulator for |target| (qemu-PROCESSOR) in the directories of
+// |search_path| (as $PATH lists them), or "" when none is there.
+std::string FindEmulator(const Target& target, const std::string& search_path,
+                         const std::function<bool(const std::string&)>& executable);
 
 // Where the stub of |target| lies, seen from rxpack's directory |own_dir|
 // (with a trailing '/'): in a build tree, recognised by rxlaunch beside

@@ -6,17 +6,30 @@
 
 #include "stub_mark.h"
 
-TEST(TargetsTest, KnowsTheThreeTargetsAndRefusesOtherLayoutsByName) {
-  for (const char* name : {"amd64", "arm64", "ppc64el"}) {
-    ASSERT_NE(targets::Find(name), nullptr) << name;
-    EXPECT_EQ(targets::Refusal(name), "") << name;
+TEST(TargetsTest, KnowsEveryDebianReleaseArchitectureAndWhichShareTheHostsLayout) {
+  std::string all, shared;
+  for (const targets::Target& target : targets::All()) {
+    EXPECT_EQ(targets::Find(target.name), &target);
+    all += std::string(all.empty() ? "" : " ") + target.name;
+    if (targets::SharesHostLayout(target)) shared += std::string(" ") + target.name;
   }
+  EXPECT_EQ(all, "amd64 arm64 armel armhf i386 mips64el mipsel ppc64el s390x");
   EXPECT_STREQ(targets::Host().name, "amd64");
-  EXPECT_NE(targets::Refusal("s390x").find("big-endian"), std::string::npos);
-  EXPECT_NE(targets::Refusal("i386").find("32-bit"), std::string::npos);
-  EXPECT_NE(targets::Refusal("armhf").find("32-bit"), std::string::npos);
-  for (const char* name : {"s390x", "i386", "riscv64", "", "AMD64", "x86_64"})
+  EXPECT_EQ(shared, " amd64 arm64 mips64el ppc64el");
+  for (const char* name : {"riscv64", "", "AMD64", "x86_64", "ppc64"})
     EXPECT_EQ(targets::Find(name), nullptr) << name;
+}
+
+TEST(TargetsTest, FindsTheEmulatorOnTheSearchPathAndTheTokenizerBesideTheStub) {
+  const targets::Target& s390x = *targets::Find("s390x");
+  std::set<std::string> files = {"/opt/q/qemu-s390x", "/usr/bin/qemu-s390x"};
+  auto executable = [&](const std::string& path) { return files.count(path) > 0; };
+  EXPECT_EQ(targets::FindEmulator(s390x, "/nowhere::/opt/q:/usr/bin", executable),
+            "/opt/q/qemu-s390x");
+  EXPECT_EQ(targets::FindEmulator(*targets::Find("armhf"), "/opt/q:/usr/bin", executable), "");
+  files = {"qemu-s390x"};  // an empty entry is not the current directory
+  EXPECT_EQ(targets::FindEmulator(s390x, ":/usr/bin", executable), "");
+  EXPECT_EQ(targets::TokenizerPath(s390x, "/b/stubs/rxlaunch-s390x"), "/b/stubs/rxtokenize-s390x");
 }
 
 TEST(TargetsTest, FindsStubsInTheBuildTreeAndWhenInstalled) {
@@ -38,10 +51,13 @@ TEST(TargetsTest, FindsStubsInTheBuildTreeAndWhenInstalled) {
 
 TEST(TargetsTest, EachTargetsMachineIsTheOneTheStubCheckNames) {
   for (const targets::Target& target : targets::All()) {
-    std::string header = "\177ELF\2\1\1";
-    header.resize(20, '\0');
-    header[18] = static_cast<char>(target.machine & 0xFF);
-    header[19] = static_cast<char>(target.machine >> 8);
+    std::string header = "\177ELF";
+    header += static_cast<char>(target.bits == 64 ? 2 : 1);
+    header += static_cast<char>(target.big_endian ? 2 : 1);
+    header.resize(64, '\0');
+    header[target.big_endian ? 19 : 18] = static_cast<char>(target.machine & 0xFF);
+    header[target.big_endian ? 18 : 19] = static_cast<char>(target.machine >> 8);
+    if (std::string(target.name) == "armhf") header[0x25] = 0x04;  // hard-float ABI
     EXPECT_EQ(stub::MachineName(header), target.name);
   }
 }

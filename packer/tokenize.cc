@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "child_tokenize.h"
 #include "program_text.h"
@@ -14,7 +15,31 @@ namespace {
 // differs between the runs by 1 in a byte.
 const uint64_t kHeapDelta = 0x303030;
 
+// The tokenizer of another machine, if one is used, and its words.
+std::vector<std::string> target_command;
+WordShape target_words;
+
 }  // namespace
+
+void UseTargetTokenizer(const std::vector<std::string>& command, int word_size,
+                        bool big_endian) {
+  target_command = command;
+  target_words.size = word_size;
+  target_words.big_endian = big_endian;
+}
+
+std::string HostImageForScan(const std::string& source, const std::string& program_name) {
+  if (target_command.empty()) return "";
+  std::vector<std::string> command;
+  WordShape shape;
+  command.swap(target_command);
+  std::swap(shape, target_words);
+  std::string image;
+  if (Tokenize(source, program_name, &image) != 0) image.clear();
+  command.swap(target_command);
+  std::swap(shape, target_words);
+  return image;
+}
 
 int Tokenize(const std::string& source, const std::string& program_name, std::string* image,
              std::string* failure, const AddressWords& words) {
@@ -34,7 +59,7 @@ int Tokenize(const std::string& source, const std::string& program_name, std::st
   for (TokenizerRun& run : runs)
     if (HasNoClauses(run.source)) AddEmptyClause(&run.source);
   runs[1].heap_offset = kHeapDelta;
-  RunTokenizers(program_name, runs, 2);
+  RunTokenizers(program_name, runs, 2, poll, target_command);
 
   for (const TokenizerRun& run : runs) {
     if (!run.failure.empty()) {
@@ -54,7 +79,8 @@ int Tokenize(const std::string& source, const std::string& program_name, std::st
     return kTokenizeFailed;
   }
   if (runs[0].status != 0) return runs[0].status;
-  if (!Reconcile(&runs[0], runs[1], nul, words, failure)) return kTokenizeFailed;
+  if (!Reconcile(&runs[0], runs[1], nul, words, failure, target_words))
+    return kTokenizeFailed;
   image->swap(runs[0].image);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "reconcile.h"  // AddressWords
 
@@ -26,6 +27,17 @@ const int kTokenizeFailed = 1 << 20;
 // keeps them or fills them with a value of its own.
 int Tokenize(const std::string& source, const std::string& program_name, std::string* image,
              std::string* failure = nullptr, const AddressWords& words = AddressWords());
+
+// From now on, tokenize with another machine's tokenizer: |command| runs
+// it (its emulator, the tokenizer and their options; child_tokenize.h),
+// and its image's words have |word_size| bytes in that byte order.
+void UseTargetTokenizer(const std::vector<std::string>& command, int word_size,
+                        bool big_endian);
+
+// With another machine's tokenizer in use, the image of |source| that this
+// machine's own interpreter makes, for reading its parse tree (whose
+// layout is this machine's); otherwise, or when that fails, "".
+std::string HostImageForScan(const std::string& source, const std::string& program_name);
 
 // The interpreter's version text as an image records it, or "".
 std::string ImageVersion(const std::string& image);

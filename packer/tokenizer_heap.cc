@@ -11,7 +11,7 @@ namespace {
 // class c has room for (16 << c) bytes. Freed blocks go on their class's
 // list and are handed out again first.
 const size_t kHeader = 16;
-const int kClasses = 48;
+const int kClasses = sizeof(size_t) == 8 ? 48 : 28;
 
 char* base = nullptr;
 size_t capacity = 0, used = 0;

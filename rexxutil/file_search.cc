@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "call.h"
+#include "stem_writer.h"
 
 namespace rexxutil {
 
@@ -32,21 +34,27 @@ void MakeUpperTable(unsigned char* table, bool* ascii) {
   }
 }
 
-// |size| bytes of |from| into |to| in upper case: eight bytes at a time
+// Sixteen bytes, as the compiler's generic vectors have them: one
+// instruction a step where the target has vector registers, plain code
+// where it has none.
+typedef unsigned char Bytes __attribute__((vector_size(16)));
+
+Bytes Load(const char* from) {
+  Bytes x;
+  memcpy(&x, from, sizeof x);
+  return x;
+}
+
+// |size| bytes of |from| into |to| in upper case: sixteen bytes at a time
 // when only a to z change, through |table| otherwise.
 void Fold(const char* from, char* to, size_t size, const unsigned char* table, bool ascii) {
   size_t i = 0;
   if (ascii) {
-    constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full, kHigh = 0x8080808080808080ull;
-    for (; i + 8 <= size; i += 8) {
-      uint64_t x;
-      memcpy(&x, from + i, 8);
-      uint64_t low = x & kLow7;  // each byte below 0x80: no carry between bytes
-      uint64_t from_a = low + 0x1f1f1f1f1f1f1f1full;  // high bit: at least 'a'
-      uint64_t past_z = low + 0x0505050505050505ull;  // high bit: past 'z'
-      uint64_t letters = from_a & ~past_z & ~x & kHigh;
-      x ^= letters >> 2;  // 0x80 >> 2: the bit between the cases
-      memcpy(to + i, &x, 8);
+    for (; i + sizeof(Bytes) <= size; i += sizeof(Bytes)) {
+      Bytes x = Load(from + i);
+      Bytes letters = (Bytes)(x - 'a' < 26);  // 0xff where a to z
+      x -= letters & 0x20;
+      memcpy(to + i, &x, sizeof x);
     }
   }
   for (; i < size; ++i) to[i] = static_cast<char>(table[static_cast<unsigned char>(from[i])]);
@@ -88,17 +96,16 @@ class Finder {
 };
 
 // Lines from |begin| to |end|, each ending in '\n' but perhaps the last:
-// the newlines, counted eight bytes at a time.
+// the newlines, counted sixteen bytes at a time, each byte of |sum|
+// counting one column for up to 255 steps.
 long CountLines(const char* begin, const char* end) {
-  constexpr uint64_t kNewlines = 0x0a0a0a0a0a0a0a0aull, kLow7 = 0x7f7f7f7f7f7f7f7full;
   long lines = 0;
-  for (; end - begin >= 8; begin += 8) {
-    uint64_t x;
-    memcpy(&x, begin, 8);
-    x ^= kNewlines;  // a newline is now a zero byte
-    uint64_t nonzero = ((x & kLow7) + kLow7) | x;  // high bit: the byte is not zero
-    uint64_t zeros = (~nonzero >> 7) & 0x0101010101010101ull;
-    lines += static_cast<long>((zeros * 0x0101010101010101ull) >> 56);
+  while (static_cast<size_t>(end - begin) >= sizeof(Bytes)) {
+    Bytes sum = {};
+    for (int step = 0; step < 255 && static_cast<size_t>(end - begin) >= sizeof(Bytes);
+         ++step, begin += sizeof(Bytes))
+      sum -= (Bytes)(Load(begin) == '\n');  // 0xff, minus one, where a newline
+    for (size_t i = 0; i < sizeof(Bytes); ++i) lines += sum[i];
   }
   for (; begin < end; ++begin) lines += *begin == '\n';
   return lines;
@@ -196,18 +203,19 @@ APIRET SysFileSearch(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
     if (fd >= 0) close(fd);
     return Answer(result, 3);
   }
-  std::string stem = StemName(Arg(argc, argv, 2));
-  size_t count = 0;
-  bool stored = true;
-  std::string value;
+  StemWriter stem(StemName(Arg(argc, argv, 2)));
   SearchLines(fd, target, match_case, numbers, [&](long number, const char* line, size_t size) {
-    value.clear();
-    if (numbers) value = std::to_string(number) + ":";
-    value.append(line, size);
-    stored = stored && SetVariable(stem + std::to_string(++count), value);
+    char head[24];
+    size_t head_size = 0;
+    if (numbers) {
+      char* end = std::to_chars(head, head + sizeof head - 1, number).ptr;
+      *end++ = ':';
+      head_size = static_cast<size_t>(end - head);
+    }
+    stem.Add(head, head_size, line, size);
   });
   close(fd);
-  if (!stored || !SetVariable(stem + "0", std::to_string(count))) return kIncorrectCall;
+  if (!stem.Finish()) return kIncorrectCall;
   return Answer(result, 0);
 }
 

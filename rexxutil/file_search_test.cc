@@ -76,10 +76,10 @@ TEST(SearchLinesTest, FindsWhatALineByLineSearchFinds) {
 }
 
 TEST(SearchLinesTest, FoldsEveryByteAsTheCLibraryDoes) {
-  // Each byte on a line of its own, eight times over (the fold takes eight
-  // bytes at a time), searched for on its own.
+  // Each byte on a line of its own, in runs of 1 to 33 (the fold takes
+  // sixteen bytes at a time), searched for on its own.
   std::string text;
-  for (int round = 0; round < 8; ++round)
+  for (int round = 0; round < 33; ++round)
     for (int c = 1; c < 256; ++c)
       if (c != '\n') text += std::string(1 + round, static_cast<char>(c)) + "\n";
   for (int c = 1; c < 256; ++c) {

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "call.h"
+#include "function_library.h"
 
 namespace rexxutil {
 namespace {
@@ -35,6 +36,11 @@ const Family& AllFunctions() {
     return joined;
   }();
   return all;
+}
+
+void Install() {
+  static const char* const kNames[] = {"rexxutil", "regutil", nullptr};
+  interp::ServeLibrary(kNames, FindFunction);
 }
 
 RexxFunctionHandler* FindFunction(const char* name) {

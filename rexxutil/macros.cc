@@ -17,6 +17,7 @@
 
 #include "call.h"
 #include "file_io.h"
+#include "start.h"
 #include "system_parts.h"
 #include "text.h"
 
@@ -39,12 +40,12 @@ std::map<std::string, Macro>& Space() {
 
 const char kSignature[] = "REXXUTIL MACROSPACE 1";
 
-// Each macro call runs the interpreter once more on the C stack; a macro
-// that calls itself without end stops here, not in a crash.
+// Runs the macro called |name| with the caller's arguments.
+// Each macro call runs the interpreter once more; a macro that calls
+// itself without end stops here.
 constexpr int kDeepestMacroCall = 64;
 int macro_depth = 0;
 
-// Runs the macro called |name| with the caller's arguments.
 APIRET APIENTRY RunMacro(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   auto found = Space().find(Upper(name));
   if (found == Space().end()) return kIncorrectCall;
@@ -56,10 +57,14 @@ APIRET APIENTRY RunMacro(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING 
   RXSTRING answer;
   MAKERXSTRING(answer, nullptr, 0);
   short rc = 0;
+  if (static_cast<LONG>(argc) > interp::kMostArguments) interp::RaiseTooManyArguments(Upper(name));
   if (macro_depth >= kDeepestMacroCall) return kIncorrectCall;
+  // A nested start, as for a bundled module: the caller's name, streams
+  // and environment stay as they were, and a macro stopped by an error
+  // sets RC and raises ERROR in its caller; the call then fails.
   ++macro_depth;
-  APIRET status = RexxStart(static_cast<LONG>(argc), argv, name, instore, nullptr,
-                            RXFUNCTION, nullptr, &rc, &answer);
+  APIRET status = interp::Start(static_cast<LONG>(argc), argv, name, instore, nullptr,
+                                RXFUNCTION, &rc, &answer, Upper(name));
   --macro_depth;
   if (instore[1].strptr) RexxFreeMemory(instore[1].strptr);
   if (status != 0) {

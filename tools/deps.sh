@@ -3,7 +3,7 @@
 # needs, when any is missing.
 # Usage: tools/deps.sh [--tests] [--cross] [extra-package ...]
 # --tests: also what the tests need (GoogleTest, regina, valgrind, lintian, ...).
-# --cross: also what the arm64 and ppc64el launcher stubs and their tests
+# --cross: also what the launcher stubs of the other targets and their tests
 # need (tools/cross-deps.sh, into build/cross).
 set -e
 tests=""

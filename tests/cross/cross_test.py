@@ -1,13 +1,16 @@
-"""The same programs packed for amd64, arm64 and ppc64el: the arm64 and
-ppc64el files run under qemu-user and do what the amd64 file does; the
-shipped driver matches its golden files on every target."""
+"""The same programs packed for every target: each file runs under
+qemu-user and does what the amd64 file does; the shipped driver matches
+its golden files on every target; packing is reproducible for each, and
+the heap addresses cleared in an image of each layout are never read."""
 import ctypes
 import os
+import signal
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher"))
@@ -18,14 +21,27 @@ SOURCE = os.path.dirname(os.path.dirname(HERE))
 BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", os.path.join(SOURCE, "build")))
 CROSS_ROOT = os.environ.get("TEMPUS_CROSS_ROOT", os.path.join(BUILD, "cross"))
 RXPACK = os.path.join(BUILD, "rxpack")
+KEEP = os.path.join(BUILD, "rxpack_keep_addresses")
 GOLDEN = os.path.join(SOURCE, "tests", "driver", "expected")
 
 # Each target's emulator and its triplet (where its libraries lie).
 EMULATED = {
     "arm64": ("qemu-aarch64", "aarch64-linux-gnu"),
+    "armel": ("qemu-arm", "arm-linux-gnueabi"),
+    "armhf": ("qemu-arm", "arm-linux-gnueabihf"),
+    "i386": ("qemu-i386", "i386-linux-gnu"),
+    "mips64el": ("qemu-mips64el", "mips64el-linux-gnuabi64"),
+    "mipsel": ("qemu-mipsel", "mipsel-linux-gnu"),
     "ppc64el": ("qemu-ppc64le", "powerpc64le-linux-gnu"),
+    "s390x": ("qemu-s390x", "s390x-linux-gnu"),
 }
-TARGETS = ["amd64"] + os.environ.get("TEMPUS_CROSS_STUBS", "arm64 ppc64el").split()
+# Where a dynamically linked program's libraries lie: the cross compiler's
+# C library, but i386's own (tools/cross-deps.sh), since qemu-i386 hangs at
+# a fork of a program that runs on the cross compiler's.
+LIBRARIES = {"i386": os.path.join(CROSS_ROOT, "i386")}
+# Those whose interpreter reads another image layout than amd64's.
+OTHER_LAYOUT = {"armel", "armhf", "i386", "mipsel", "s390x"}
+TARGETS = ["amd64"] + os.environ.get("TEMPUS_CROSS_STUBS", " ".join(EMULATED)).split()
 CLEAN_ENV = {"PATH": "/usr/bin:/bin", "TZ": "UTC", "LC_ALL": "C"}
 
 MODULES = "tests/launcher/modules/"
@@ -38,6 +54,10 @@ PROGRAMS = [
     ("mainprog", [MODULES + "mainprog.rex"],  # CALLBACK calls it by this name
      [MODULES + name for name in MAINPROG_MODULES], [], 3),
     ("source_lines", [MODULES + "usage.rex"], [], ["world"], 0),
+    ("machine", ["tests/cross/programs/machine.rex"], [], [], 0),
+    ("after_module", ["tests/cross/programs/after_module.rex"], ["tests/cross/programs/HALF.rex"],
+     [], 215),
+    ("tempus_module", ["tests/script/user_program.rex"], ["script/tempus.rex"], [], 0),
 ]
 
 # What the byte-for-byte tests pack: the programs above and the driver.
@@ -49,6 +69,16 @@ VARIED_ENV = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TZ": "Asia/Kathmand
               "HOME": "/nonexistent", "BIG": "x" * 100000,
               "LD_PRELOAD": "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
               "FAKETIME": "@1999-12-31 23:59:58"}
+
+
+def varied_env(target):
+    """VARIED_ENV for packing for |target|. rxpack is static, so the clock
+    library changes nothing in it; for a target tokenized under qemu-user it
+    would be loaded into each emulator, which leaves its shared memory
+    behind when it ends."""
+    if target not in OTHER_LAYOUT:
+        return VARIED_ENV
+    return {k: v for k, v in VARIED_ENV.items() if k != "LD_PRELOAD"}
 
 
 def no_address_randomisation_and_umask_077():
@@ -64,7 +94,7 @@ def stored(path):
     its image, and each stored part's kind, name and bytes."""
     with open(path, "rb") as f:
         data = f.read()
-    (h,) = struct.unpack_from("<I", data, 60)
+    (h,) = struct.unpack_from("<I", data, 48 if data[4] == 1 else 60)
     table, table_length = struct.unpack_from("<II", data, h + 12)
     block, block_length = struct.unpack_from("<II", data, h + 152)
     parts = [("image", "", data[block + 4:block + block_length])]
@@ -87,7 +117,7 @@ def run_on(target, path, args=(), day=None):
         preload = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
     else:
         emulator, triplet = EMULATED[target]
-        argv = [emulator, "-L", "/usr/" + triplet] + argv
+        argv = [emulator, "-L", LIBRARIES.get(target, "/usr/" + triplet)] + argv
         preload = os.path.join(CROSS_ROOT, target, "usr/lib", triplet, "faketime/libfaketime.so.1")
     if day:
         fake = {"LD_PRELOAD": preload, "FAKETIME": "@%s 12:00:00" % day}
@@ -106,6 +136,7 @@ class CrossTest(unittest.TestCase):
             if not shutil.which(EMULATED[target][0]):
                 raise AssertionError(EMULATED[target][0] + " is missing (tools/cross-deps.sh)")
         cls._dir = tempfile.TemporaryDirectory()
+        cls.notes = {}  # what rxpack said, by target and program
 
     @classmethod
     def tearDownClass(cls):
@@ -127,6 +158,7 @@ class CrossTest(unittest.TestCase):
         packed = subprocess.run([RXPACK, "--target", target, program, *modules, "-o", output],
                                 capture_output=True, text=True)
         self.assertEqual(packed.returncode, 0, packed.stderr)
+        self.notes[target, name] = packed.stderr
         return output
 
     def test_programs_do_on_every_target_what_they_do_on_amd64(self):
@@ -138,6 +170,8 @@ class CrossTest(unittest.TestCase):
             for target in TARGETS[1:]:
                 with self.subTest(name, target=target):
                     ran = run_on(target, self.pack(target, name, sources, modules), args)
+                    # The same SOURCELINE detection and warnings, whatever the layout.
+                    self.assertEqual(self.notes[target, name], self.notes["amd64", name])
                     # The program names its own file: the same but for its directory.
                     top = os.path.realpath(self._dir.name)
                     as_amd64 = [out.decode().replace(os.path.join(top, target, ""),
@@ -158,12 +192,12 @@ class CrossTest(unittest.TestCase):
                         self.assertEqual(ran.stdout.decode(), f.read().decode())
                     self.assertEqual((ran.returncode, ran.stderr), (0, b""))
 
-    def test_every_target_stores_the_same_bytes(self):
+    def test_every_target_of_amd64s_layout_stores_the_same_bytes(self):
         for name, sources, modules in SAMPLES:
             with self.subTest(name):
                 amd64 = stored(self.pack("amd64", name, sources, modules))
                 self.assertGreater(len(amd64[0][2]), 100)
-                for target in TARGETS[1:]:
+                for target in set(TARGETS[1:]) - OTHER_LAYOUT:
                     self.assertEqual(stored(self.pack(target, name, sources, modules)), amd64,
                                      target)
 
@@ -182,7 +216,7 @@ class CrossTest(unittest.TestCase):
                     packed = self.pack(target, name, sources, modules)
                     own = packed + ".own"
                     made = subprocess.run(
-                        [emulator, "-L", "/usr/" + triplet, rxpack,
+                        [emulator, rxpack,
                          os.path.join(self._dir.name, name + ".rex")] +
                         [os.path.join(SOURCE, m) for m in modules] + ["-o", own],
                         capture_output=True, text=True, timeout=120)
@@ -205,7 +239,7 @@ class CrossTest(unittest.TestCase):
                     made = subprocess.run(
                         [RXPACK, "--target", target,
                          os.path.relpath(program, cwd), *copies, "-o", again],
-                        cwd=cwd, env=VARIED_ENV, capture_output=True, text=True,
+                        cwd=cwd, env=varied_env(target), capture_output=True, text=True,
                         preexec_fn=no_address_randomisation_and_umask_077)
                     self.assertEqual(made.returncode, 0, made.stderr)
                     with open(packed, "rb") as a, open(again, "rb") as b:
@@ -216,12 +250,85 @@ class CrossTest(unittest.TestCase):
             with self.subTest(target):
                 machine = subprocess.run(["readelf", "-h", self.pack(target, "hello", [
                     "tests/cross/programs/arguments.rex"])], capture_output=True, text=True)
-                expected = {"amd64": "X86-64", "arm64": "AArch64", "ppc64el": "PowerPC64"}
+                expected = {"amd64": "X86-64", "arm64": "AArch64", "armel": "ARM",
+                            "armhf": "ARM", "i386": "Intel 80386", "mips64el": "MIPS R3000",
+                            "mipsel": "MIPS R3000", "ppc64el": "PowerPC64",
+                            "s390x": "IBM S/390"}
                 self.assertRegex(machine.stdout, r"Machine:\s+.*" + expected[target])
                 info = subprocess.run([RXPACK, "--info", os.path.join(self._dir.name, target,
                                                                      "hello")],
                                       capture_output=True, text=True)
                 self.assertIn("\ntarget:         %s\n" % target, info.stdout)
+
+    def test_the_cleared_words_are_never_read_in_any_layout(self):
+        # Packed with the stored heap addresses kept as the target's
+        # tokenizer wrote them, and filled with a marker: each runs as the
+        # file with them cleared does. These programs' images hold such words.
+        programs = [("template_lists", ["tests/launcher/fixtures/template_lists.rex"], [],
+                     ["A b", "C d"], 7),
+                    ("nul_bytes", ["tests/launcher/fixtures/nul_in_comments.rex"], [], ["p q"], 3),
+                    ("tempus", [os.path.join(BUILD, "tempus.rex")], [], [], 0)]
+        for target in [t for t in TARGETS if t in OTHER_LAYOUT]:
+            for name, sources, modules, args, status in programs:
+                with self.subTest(name, target=target):
+                    cleared = run_on(target, self.pack(target, name, sources, modules), args)
+                    self.assertEqual(cleared.returncode, status, cleared.stderr)
+                    self.assertNotEqual(cleared.stdout, b"")
+                    images = {}
+                    for words in ("keep", "DEADBEEFDEADBEEF"):
+                        packed = os.path.join(self._dir.name, target + "-" + words, name)
+                        os.makedirs(os.path.dirname(packed), exist_ok=True)
+                        made = subprocess.run(
+                            [KEEP, "--target", target, os.path.join(self._dir.name, name + ".rex"),
+                             *[os.path.join(SOURCE, m) for m in modules], "-o", packed],
+                            capture_output=True, text=True,
+                            env=dict(os.environ, TEMPUS_ADDRESS_WORDS=words))
+                        self.assertEqual(made.returncode, 0, made.stderr)
+                        images[words] = stored(packed)
+                        ran = run_on(target, packed, args)
+                        self.assertEqual((ran.stdout, ran.stderr, ran.returncode),
+                                         (cleared.stdout, cleared.stderr, cleared.returncode))
+                    self.assertNotEqual(images["keep"][0], images["DEADBEEFDEADBEEF"][0],
+                                        "no word was cleared")
+    def test_a_signal_while_the_targets_tokenizer_runs_leaves_nothing_behind(self):
+        # rxpack stopped while the emulated tokenizers run: it ends by the
+        # signal, its tokenizers (qemu-user's processes) end with it, and
+        # the directory holds only the old output.
+        program = os.path.join(BUILD, "tempus.rex")
+        for target in [t for t in TARGETS if t in OTHER_LAYOUT]:
+            with self.subTest(target):
+                work = os.path.join(self._dir.name, "signal-" + target)
+                os.makedirs(work)
+                out = os.path.join(work, "out")
+                with open(out, "w") as f:
+                    f.write("old output")
+                proc = subprocess.Popen([RXPACK, "--force", "--target", target, program, "-o", out],
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+                deadline = time.monotonic() + 30
+                children = []
+                while len(children) < 2:
+                    self.assertIsNone(proc.poll(), "rxpack ended before the signal")
+                    self.assertLess(time.monotonic(), deadline)
+                    time.sleep(0.001)
+                    try:
+                        with open(f"/proc/{proc.pid}/task/{proc.pid}/children") as f:
+                            children = [int(p) for p in f.read().split()]
+                    except OSError:
+                        children = []
+                proc.send_signal(signal.SIGINT)
+                _, err = proc.communicate(timeout=30)
+                self.assertEqual(proc.returncode, -signal.SIGINT, err)
+                self.assertEqual(os.listdir(work), ["out"])
+                with open(out) as f:
+                    self.assertEqual(f.read(), "old output")
+                for pid in children:
+                    while os.path.exists(f"/proc/{pid}"):
+                        with open(f"/proc/{pid}/stat") as f:
+                            if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                                break
+                        self.assertLess(time.monotonic(), deadline, "a tokenizer still runs")
+                        time.sleep(0.01)
 
 
 if __name__ == "__main__":

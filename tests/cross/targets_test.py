@@ -11,8 +11,13 @@ import unittest
 BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", "build"))
 RXPACK = os.path.join(BUILD, "rxpack")
 RXLAUNCH = os.path.join(BUILD, "rxlaunch")
+# Every target, and those whose interpreter reads another image layout
+# than amd64's, with their emulator.
+TARGETS = ["amd64", "arm64", "armel", "armhf", "i386", "mips64el", "mipsel", "ppc64el", "s390x"]
+EMULATED = {"armel": "qemu-arm", "armhf": "qemu-arm", "i386": "qemu-i386",
+            "mipsel": "qemu-mipsel", "s390x": "qemu-s390x"}
 # The stubs for other targets that this build made.
-CROSS_STUBS = [arch for arch in ("arm64", "ppc64el")
+CROSS_STUBS = [arch for arch in TARGETS[1:]
                if os.path.exists(os.path.join(BUILD, "stubs", "rxlaunch-" + arch))]
 AARCH64, S390 = 183, 22
 
@@ -58,12 +63,9 @@ class TargetsTest(unittest.TestCase):
     def test_refuses_targets_it_cannot_pack_for_before_writing_anything(self):
         installed = "installed targets: " + " ".join(["amd64"] + CROSS_STUBS)
         cases = [
-            (["--target", "s390x"], 2, ["cannot pack for s390x", "another image layout",
-                                        "big-endian"]),
-            (["--target", "i386"], 2, ["cannot pack for i386", "32-bit"]),
-            (["--target", "armhf"], 2, ["cannot pack for armhf", "32-bit"]),
             (["--target", "riscv64"], 2, ["unknown target 'riscv64'", installed]),
             (["--target", "x86_64"], 2, ["unknown target 'x86_64'", installed]),
+            (["--target", "AMD64"], 2, ["unknown target 'AMD64'", installed]),
         ]
         for args, status, phrases in cases:
             for program in (self.program, os.path.join(self.dir, "missing.rex")):
@@ -73,6 +75,30 @@ class TargetsTest(unittest.TestCase):
         result = run([RXPACK, self.program, "-o", self.output, "--target"])
         self.assertRefused(result, 2, "--target needs a value", installed)
 
+    def test_a_target_with_another_layout_needs_its_emulator(self):
+        # A search path without qemu-user: refused before anything is read,
+        # naming the package; the others pack as before.
+        bare = os.path.join(self.dir, "bin")
+        os.mkdir(bare)
+        for target in TARGETS:
+            if not os.path.exists(os.path.join(BUILD, "stubs", "rxlaunch-" + target)):
+                continue
+            with self.subTest(target):
+                result = run([RXPACK, "--target", target, self.program, "-o", self.output],
+                             env={"PATH": bare})
+                if target in EMULATED:
+                    self.assertRefused(result, 1, "packing for %s runs its interpreter under %s"
+                                       % (target, EMULATED[target]),
+                                       "install the package qemu-user")
+                else:
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    os.unlink(self.output)
+        listed = run([RXPACK, "--list-targets"], env={"PATH": bare})
+        for target in EMULATED:
+            if target in CROSS_STUBS:
+                self.assertIn("rxlaunch-%s  (tokenized under %s, which is not installed)\n"
+                              % (target, EMULATED[target]), listed.stdout)
+
     def test_refuses_a_launcher_built_for_another_machine(self):
         arm64 = relabelled(os.path.join(self.dir, "stub-arm64"), AARCH64)
         s390x = relabelled(os.path.join(self.dir, "stub-s390x"), S390, big_endian=True)
@@ -81,8 +107,11 @@ class TargetsTest(unittest.TestCase):
             (["--target", "amd64"], arm64, "it is a stub for arm64, not for amd64"),
             (["--target", "ppc64el"], arm64, "it is a stub for arm64, not for ppc64el"),
             (["--target", "arm64"], RXLAUNCH, "it is a stub for amd64, not for arm64"),
-            ([], s390x, "not a 64-bit little-endian ELF file (it is built for s390x)"),
+            ([], s390x, "it is a stub for s390x, not for amd64 (pack with --target s390x)"),
         ]
+        if "armel" in CROSS_STUBS:  # the same ELF machine as armhf
+            cases.append((["--target", "armhf"], os.path.join(BUILD, "stubs", "rxlaunch-armel"),
+                          "it is a stub for armel, not for armhf (pack with --target armel)"))
         for stub in CROSS_STUBS:
             cases.append(([], os.path.join(BUILD, "stubs", "rxlaunch-" + stub),
                           "it is a stub for %s, not for amd64" % stub))
@@ -106,9 +135,13 @@ class TargetsTest(unittest.TestCase):
     def test_lists_the_targets_whose_stub_is_in_the_build_tree(self):
         listed = run([RXPACK, "--list-targets"])
         self.assertEqual(listed.returncode, 0, listed.stderr)
-        rows = [line.split() for line in listed.stdout.splitlines()]
-        expected = [["amd64", RXLAUNCH]]
-        expected += [[t, os.path.join(BUILD, "stubs", "rxlaunch-" + t)] for t in CROSS_STUBS]
+        rows = listed.stdout.splitlines()
+        expected = ["amd64    " + RXLAUNCH]
+        for t in CROSS_STUBS:
+            row = "%-8s %s" % (t, os.path.join(BUILD, "stubs", "rxlaunch-" + t))
+            if t in EMULATED:
+                row += "  (tokenized under %s)" % EMULATED[t]
+            expected.append(row)
         self.assertEqual(rows, expected)
         for args in (["-o", self.output], [self.program], ["--target", "arm64"]):
             with self.subTest(args=args):

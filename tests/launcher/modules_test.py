@@ -21,6 +21,15 @@ CASES = [
     ("counting to SOURCELINE()", "count.rex", [], [], []),
     ("trace and runtime error", "failing.rex", ["TWICE.rex"], ["--with-source"], []),
     ("host commands after a module call", "commands.rex", ["RUNS.rex"], ["--with-source"], []),
+    ("a module's error under CALL: RC and ERROR", "errcall.rex", ["BAD.rex"], ["--with-source"],
+     []),
+    ("registered functions before modules", "registered.rex", ["SYSGETERRORTEXT.rex", "TWICE.rex"],
+     [], []),
+    ("a module starts in the caller's ADDRESS", "address.rex", ["WHERE.rex"], ["--with-source"],
+     []),
+    ("a chain of 10,000 module calls", "deep.rex", ["CDEEP.rex"], [], []),
+    ("an error and a trace in a module called from a module", "nested_error.rex",
+     ["OUTER.rex", "INNER.rex"], ["--with-source"], []),
 ]
 
 # Each form in which a program calls SOURCELINE; a name built at run time
@@ -60,6 +69,11 @@ class ModulesTest(unittest.TestCase):
         return run(["regina", path, *args], cwd=os.path.join(self.dir, "elsewhere"),
                    env={"PATH": PATH, "REGINA_MACROS": macros}), path
 
+    def as_packed(self, said):
+        """regina's standard error with a module named as packed: by its file
+        name, where regina names the path it found (README says so)."""
+        return said.decode().replace(os.path.join(self.dir, "macros") + "/", "")
+
     def packed(self, argv):
         """Runs a packed file from another directory with no search path set."""
         return run(argv, cwd=os.path.join(self.dir, "elsewhere"), env={"PATH": PATH})
@@ -74,11 +88,81 @@ class ModulesTest(unittest.TestCase):
                 self.assertEqual(packing.returncode, 0, packing.stderr)
                 packed = self.packed([path, *args])
                 self.assertEqual((packed.stdout.decode(), packed.stderr.decode(), packed.returncode),
-                                 (regina.stdout.decode(), regina.stderr.decode(), regina.returncode))
+                                 (regina.stdout.decode(), self.as_packed(regina.stderr),
+                                  regina.returncode))
                 if name == "modules":  # the same again, started through the dynamic loader
                     loaded = self.packed([LOADER, path, *args])
                     self.assertEqual((loaded.stdout, loaded.stderr, loaded.returncode),
                                      (packed.stdout, packed.stderr, packed.returncode))
+
+    def test_the_callers_state_after_a_module_or_a_macro_call(self):
+        # The caller reads a line, calls CALLEE (which reads the next one),
+        # reads on, shows PARSE SOURCE, runs a command and stops with an
+        # error, each as under regina with CALLEE.rex on REGINA_MACROS.
+        elsewhere = os.path.join(self.dir, "elsewhere")
+        shutil.copy(fixture("CALLEE.rex"), elsewhere)  # the macro's file
+        for how, modules in (("module", ["CALLEE.rex"]), ("macro", [])):
+            with self.subTest(how):
+                with open(os.path.join(elsewhere, "lines.txt"), "w") as f:
+                    f.write("one\ntwo\nthree\nfour\nfive\n")
+                regina, path = self.under_regina("caller.rex", ["CALLEE.rex"], [how])
+                packing = self.rxpack("--with-source", "--force", "-o", path,
+                                      fixture("caller.rex"), *[fixture(m) for m in modules])
+                self.assertEqual(packing.returncode, 0, packing.stderr)
+                with open(os.path.join(elsewhere, "lines.txt"), "w") as f:
+                    f.write("one\ntwo\nthree\nfour\nfive\n")
+                packed = self.packed([path, how])
+                self.assertIn(b"callee 2 read \"three\", rc 7\nfour\n", regina.stdout)
+                self.assertEqual((packed.stdout.decode(), packed.stderr.decode(), packed.returncode),
+                                 (regina.stdout.decode(), regina.stderr.decode(), regina.returncode))
+
+    def test_where_a_module_call_differs_from_regina_on_purpose(self):
+        # README lists these. Without stored sources, the lines of a
+        # module's traceback and trace are regina's with their text left
+        # out. The Error 44 that follows an error in a module called as a
+        # function is reported at the call, where regina reports it at the
+        # line number of the routine's last clause. A call with more arguments than the interpreter's RexxStart
+        # takes stops with the interpreter's Error 40.4, where regina runs
+        # it. A chain of module calls deeper than the nested starts' stack
+        # holds (deeper than regina's) ends the program with the
+        # interpreter's Error 11, where regina ends with SIGSEGV.
+        out = os.path.join(self.dir, "bin", "prog")
+        cases = [
+            ("function_error.rex", ["FOUTER.rex", "INNER.rex"], 212,
+             "start\n  outer\n",
+             "     2 *-*   \n       >>>     \"3\"\n     3 *-*   \n       >V>     \"3\"\n"
+             "     4 *-*   \n     5 +++       \n     3 +++    \n     3 +++ \n"
+             "Error 42 running \"INNER.rex\", line 5: Arithmetic overflow/underflow\n"
+             "Error 42.3: Arithmetic overflow; divisor must not be zero\n"
+             "       +++ RC=42 +++\n     3 +++    \n     3 +++ \n"
+             "Error 44 running \"FOUTER.rex\", line 3: Function did not return data\n"
+             "Error 44.1: No data returned from function \"INNER\"\n"
+             "       +++ RC=44 +++\n     3 +++ \n"
+             f"Error 44 running \"{out}\", line 3: Function did not return data\n"
+             "Error 44.1: No data returned from function \"FOUTER\"\n"),
+            ("args.rex", ["MANY.rex"], 216, "",
+             "     2 +++ \n"
+             f"Error 40 running \"{out}\", line 2: Incorrect call to routine\n"
+             "Error 40.4: Too many arguments in invocation of \"MANY\"; maximum expected is 32\n"),
+        ]
+        for program, modules, status, stdout, stderr in cases:
+            with self.subTest(program):
+                packing = self.rxpack("--without-source", "-o", out, fixture(program),
+                                      *[fixture(m) for m in modules])
+                self.assertEqual(packing.returncode, 0, packing.stderr)
+                ran = self.packed([out])
+                self.assertEqual((ran.stdout.decode(), ran.stderr.decode(), ran.returncode),
+                                 (stdout, stderr, status))
+
+        packing = self.rxpack("-o", out, fixture("runaway.rex"), fixture("ENDLESS.rex"))
+        self.assertEqual(packing.returncode, 0, packing.stderr)
+        ran = run([out], timeout=100, cwd=os.path.join(self.dir, "elsewhere"), env={"PATH": PATH})
+        # The program ends at the call that finds the stack full, with the
+        # interpreter's message, the traceback of that call alone, and the
+        # status of that error.
+        self.assertEqual(ran.returncode, 256 - 11)
+        self.assertEqual(ran.stderr.decode(), "     1 +++ \nError 11 running \"ENDLESS.rex\", "
+                                              "line 1: [Control stack full]\n")
 
     def test_the_tempus_package_as_a_module(self):
         program = os.path.join(self.dir, "myprog.rex")

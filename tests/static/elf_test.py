@@ -12,18 +12,30 @@ DT_NULL, DT_NEEDED = 0, 1
 
 
 def segments(data):
-    """(p_type, bytes) of each program header of a 64-bit little-endian ELF file."""
-    assert data[:6] == b"\x7fELF\x02\x01", "not a 64-bit little-endian ELF file"
-    phoff, = struct.unpack_from("<Q", data, 0x20)
-    phentsize, phnum = struct.unpack_from("<HH", data, 0x36)
+    """(p_type, bytes, dynamic entry format) of each program header of an
+    ELF file of either class and byte order."""
+    assert data[:4] == b"\x7fELF" and data[4] in (1, 2) and data[5] in (1, 2), "not an ELF file"
+    order = "<" if data[5] == 1 else ">"
+    if data[4] == 2:
+        phoff, = struct.unpack_from(order + "Q", data, 0x20)
+        phentsize, phnum = struct.unpack_from(order + "HH", data, 0x36)
+        header, entry = order + "IIQQQQ", order + "qQ"
+    else:
+        phoff, = struct.unpack_from(order + "I", data, 0x1C)
+        phentsize, phnum = struct.unpack_from(order + "HH", data, 0x2A)
+        header, entry = order + "IIIII", order + "iI"
     for i in range(phnum):
-        p_type, _, offset, _, _, filesz = struct.unpack_from("<IIQQQQ", data, phoff + i * phentsize)
-        yield p_type, data[offset:offset + filesz]
+        fields = struct.unpack_from(header, data, phoff + i * phentsize)
+        p_type, offset, filesz = (fields[0], fields[2], fields[5]) if data[4] == 2 else \
+            (fields[0], fields[1], fields[4])
+        yield p_type, (data[offset:offset + filesz], entry)
 
 
 def needed(dynamic):
-    for at in range(0, len(dynamic) - 15, 16):
-        tag, value = struct.unpack_from("<qQ", dynamic, at)
+    dynamic, entry = dynamic
+    size = struct.calcsize(entry)
+    for at in range(0, len(dynamic) - size + 1, size):
+        tag, value = struct.unpack_from(entry, dynamic, at)
         if tag == DT_NULL:
             return
         if tag == DT_NEEDED:
@@ -33,7 +45,8 @@ def needed(dynamic):
 class StaticElfTest(unittest.TestCase):
     def test_no_interpreter_and_no_needed_library(self):
         files = ["rxlaunch", "rxpack", "tempus", "tempus-date"]
-        files += [os.path.join("stubs", "rxlaunch-" + arch) for arch in CROSS]
+        files += [os.path.join("stubs", kind + "-" + arch) for arch in CROSS
+                  for kind in ("rxlaunch", "rxtokenize")]
         for name in files:
             with self.subTest(name):
                 with open(os.path.join(BUILD, name), "rb") as f:
@@ -48,7 +61,7 @@ class StaticElfTest(unittest.TestCase):
         # The same reading of a program that is linked dynamically.
         with open(os.path.join(BUILD, "rxpack_memcheck"), "rb") as f:
             found = dict(segments(f.read()))
-        self.assertIn(b"ld-linux", found[PT_INTERP])
+        self.assertIn(b"ld-linux", found[PT_INTERP][0])
         self.assertNotEqual(list(needed(found[PT_DYNAMIC])), [])
 
 

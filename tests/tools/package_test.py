@@ -11,9 +11,11 @@ import unittest
 BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", "build"))
 CLEAN_ENV = {"PATH": "/usr/bin:/bin", "LD_LIBRARY_PATH": "/nonexistent", "TZ": "UTC"}
 PAGES = ["man1/rxpack.1.gz", "man1/tempus.1.gz", "man1/tempus-date.1.gz", "man7/tempus.7.gz"]
-# The only tags a package may carry: the stubs for other targets are built
-# for other machines.
-CROSS_STUBS = ["usr/libexec/tempus/rxlaunch-" + arch for arch in ("arm64", "ppc64el")]
+# The only tags a package may carry: the stubs and tokenizers for other
+# targets are built for other machines (lintian takes i386 for amd64's own).
+ARCHES = ("arm64", "armel", "armhf", "i386", "mips64el", "mipsel", "ppc64el", "s390x")
+CROSS_STUBS = ["usr/libexec/tempus/" + kind + "-" + arch for arch in ARCHES if arch != "i386"
+               for kind in ("rxlaunch", "rxtokenize")]
 # Every program is linked static: lintian names a static-pie program a
 # shared library without dependencies, and a plain static one as such.
 STATIC_TAGS = ("shared-library-lacks-prerequisites", "statically-linked-binary")
@@ -21,7 +23,8 @@ PROGRAMS = ("usr/bin/rxpack", "usr/bin/tempus", "usr/bin/tempus-date")
 
 
 def static_program(name):
-    return name in PROGRAMS or name.startswith("usr/libexec/tempus/rxlaunch")
+    return name in PROGRAMS or name.startswith(("usr/libexec/tempus/rxlaunch",
+                                                "usr/libexec/tempus/rxtokenize"))
 
 
 def run(argv, **kwargs):
@@ -59,8 +62,7 @@ class PackageTest(unittest.TestCase):
         for tag, name in overridden - stubs:
             self.assertTrue(tag in STATIC_TAGS and static_program(name), (tag, name))
         if stubs:
-            self.assertIn("N: rxlaunch-arm64 and rxlaunch-ppc64el are launcher stubs",
-                          result.stdout)
+            self.assertIn("N: rxlaunch-ARCH are launcher stubs", result.stdout)
 
     def test_depends_on_nothing(self):
         # Static programs: no C library version to ask for.
@@ -88,7 +90,10 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(os.readlink(self.path("share/tempus/TEMPUS.rex")), "tempus.rex")
 
     def test_carries_the_stub_of_each_target_built(self):
-        built = [arch for arch in ("arm64", "ppc64el")
+        machines = {"arm64": "AArch64", "armel": "ARM", "armhf": "ARM", "i386": "Intel 80386",
+                    "mips64el": "MIPS R3000", "mipsel": "MIPS R3000", "ppc64el": "PowerPC64",
+                    "s390x": "IBM S/390"}
+        built = [arch for arch in machines
                  if os.path.exists(os.path.join(BUILD, "stubs", "rxlaunch-" + arch))]
         listed = run([self.path("bin/rxpack"), "--list-targets"], env=CLEAN_ENV, check=True)
         self.assertEqual([line.split()[0] for line in listed.stdout.splitlines()],
@@ -96,7 +101,6 @@ class PackageTest(unittest.TestCase):
         program = os.path.join(self._dir.name, "target.rex")
         with open(program, "w") as f:
             f.write("say 'hi'\n")
-        machines = {"arm64": "AArch64", "ppc64el": "PowerPC64"}
         for arch in built:
             with self.subTest(arch):
                 out = os.path.join(self._dir.name, "hi-" + arch)

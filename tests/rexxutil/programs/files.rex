@@ -51,6 +51,16 @@ call Search '', 'crlf.txt', 'N'
 call Search 'B', 'crlf.txt'
 call SysFileSearch 'x', 'tree/sub/deeper/deep.dat', 'long.'
 say 'a long line' long.0 length(long.1)
+/* Many lines found, and stems named otherwise than plainly. */
+do i = 1 to 1000; call lineout 'many.txt', 'line' i copies('x', i // 7); end
+call lineout 'many.txt'
+call SysFileSearch 'x', 'many.txt', 'many.', 'N'
+say 'many' many.0 many.1 many.600 many.857 many.858
+k = 'K'; x.k.3 = 'old'
+call SysFileSearch 'line 99', 'many.txt', 'x.k.'
+say 'a stem of a stem' x.k.0 x.k.1 x.k.11 x.k.3 symbol('X.K.0')
+call SysFileSearch 'line 5', 'many.txt', 'Low'
+say 'a stem without its period' low.0 low.1 low.111
 
 say '-- directories and files'
 call Show "SysMkDir('newdir')"

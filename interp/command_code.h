@@ -12,14 +12,18 @@
 // as its own copy and then shows as the condition's description, to what
 // the handler ran: the interpreter's SYSTEM environment shows
 // "ls | rxqueue" as "ls " there, without the queue redirection.
-#ifndef TEMPUS_LAUNCHER_COMMAND_CODE_H_
-#define TEMPUS_LAUNCHER_COMMAND_CODE_H_
+#ifndef TEMPUS_INTERP_COMMAND_CODE_H_
+#define TEMPUS_INTERP_COMMAND_CODE_H_
 
 #include <string>
 
 // Called by the handler before it returns: |code| is the command's return
 // code; |description|, when it is not empty, what the command text is cut
 // to (a part of it, never longer).
+namespace interp {
+
 void SetCommandCode(int code, const std::string& description = "");
 
-#endif  // TEMPUS_LAUNCHER_COMMAND_CODE_H_
+}  // namespace interp
+
+#endif  // TEMPUS_INTERP_COMMAND_CODE_H_

@@ -1,0 +1,343 @@
+#include "layout_check.h"
+
+#define INCL_RXSUBCOM
+#define INCL_RXFUNC
+#define INCL_RXSYSEXIT
+#include <rexxsaa.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "internals.h"
+
+// The check runs one program through the interpreter and looks at the
+// interpreter's state from inside it: from a registered function, from a
+// command handler and from the wrapped functions below. Every read of the
+// state goes through SafeRead, so that a wrong offset is reported, not
+// followed into a crash.
+
+namespace interp {
+namespace {
+
+constexpr char kName[] = "tempus-layout-check";
+constexpr char kEnvironment[] = "TEMPUSCHECK";
+constexpr char kRoutineEnvironment[] = "TEMPUSROUTINE";  // of an internal routine
+constexpr char kCommand[] = "check command";
+constexpr char kFunction[] = "TEMPUSCHECK";
+constexpr int kCommandCode = 77;
+constexpr int kQueryAnswer = 42;
+constexpr int kCallLine = 10;  // of the check's call, in the program below
+
+std::string differences;
+
+void Differs(const std::string& what) { differences += what + "\n"; }
+
+std::string Hex(size_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%#zx", value);
+  return text;
+}
+
+// Copies |size| bytes at |address| through a pipe, which refuses an
+// address that is not mapped instead of faulting.
+bool SafeRead(const void* address, void* out, size_t size) {
+  if (!address) return false;
+  int ends[2];
+  if (pipe(ends) != 0) return false;
+  bool read_all = write(ends[1], address, size) == static_cast<ssize_t>(size) &&
+                  read(ends[0], out, size) == static_cast<ssize_t>(size);
+  close(ends[0]);
+  close(ends[1]);
+  return read_all;
+}
+
+bool SafeWord(const void* base, size_t offset, void** word) {
+  return SafeRead(static_cast<const char*>(base) + offset, word, sizeof *word);
+}
+
+// Whether |address| holds a counted string with |text|.
+bool IsString(const void* address, const std::string& text) {
+  int length = 0;
+  if (!SafeRead(address, &length, sizeof length) || length != static_cast<int>(text.size()))
+    return false;
+  std::string found(text.size(), '\0');
+  return SafeRead(static_cast<const char*>(address) + offsetof(Streng, text), &found[0],
+                  found.size()) &&
+         found == text;
+}
+
+std::string Text(const Streng* string) {
+  return string ? std::string(string->text, static_cast<size_t>(string->length)) : "";
+}
+
+// Where in the state pointers to a structure whose word at |inner| is a
+// string with |text| are, for the message.
+std::string FindInState(size_t inner, const std::string& text) {
+  std::string found;
+  for (size_t at = 0; at < 0x1000; at += sizeof(void*)) {
+    void *outer, *string;
+    if (!SafeWord(__regina_tsd, at, &outer)) break;
+    if (SafeWord(outer, inner, &string) && IsString(string, text))
+      found += (found.empty() ? "found at __regina_tsd+" : ", +") + Hex(at);
+  }
+  return found.empty() ? "not found near __regina_tsd" : found;
+}
+
+// The running program's name and current environment, as internals.h
+// says where they are.
+void CheckState(const char* when, const std::string& name, const std::string& environment) {
+  void *info, *running_name, *level, *environment_name;
+  if (!SafeWord(__regina_tsd, kSystemInfoAt, &info) || !SafeWord(info, 0, &running_name) ||
+      !IsString(running_name, name))
+    Differs(std::string(when) + ": the running program's name is not first in the state at "
+            "__regina_tsd+" + Hex(kSystemInfoAt) + " (" + FindInState(0, name) + ")");
+  if (!SafeWord(__regina_tsd, kLevelAt, &level) ||
+      !SafeWord(level, kEnvironmentAt, &environment_name) ||
+      !IsString(environment_name, environment))
+    Differs(std::string(when) + ": the current environment is not at +" + Hex(kEnvironmentAt) +
+            " in the level at __regina_tsd+" + Hex(kLevelAt) + " (level " +
+            FindInState(kEnvironmentAt, environment) + ")");
+}
+
+APIRET Run(const std::string& program, const char* name, const char* environment,
+           LONG call_type, std::string* result, PRXSYSEXIT exits = nullptr) {
+  RXSTRING instore[2];
+  MAKERXSTRING(instore[0], const_cast<char*>(program.data()), program.size());
+  MAKERXSTRING(instore[1], nullptr, 0);
+  RXSTRING answer;
+  MAKERXSTRING(answer, nullptr, 0);
+  SHORT rc = 0;
+  APIRET status = RexxStart(0, nullptr, name, instore, environment, call_type, exits, &rc,
+                            &answer);
+  if (answer.strptr) {
+    *result = std::string(answer.strptr, answer.strlength);
+    RexxFreeMemory(answer.strptr);
+  }
+  if (instore[1].strptr) RexxFreeMemory(instore[1].strptr);
+  return status;
+}
+
+bool in_check = false;
+int streams_closed_with = -1;
+bool command_seen = false;
+void* caller_state = nullptr;
+
+int IntAt(const void* base, size_t offset) {
+  int value = -1;
+  if (!SafeRead(static_cast<const char*>(base) + offset, &value, sizeof value)) return -1;
+  return value;
+}
+
+// The exit of the nested start of the check: links its state to the
+// caller's, as start.cc does.
+LONG APIENTRY LinkingExit(LONG function, LONG, PEXIT) {
+  void* state;
+  if (function != RXINI || !SafeWord(__regina_tsd, kSystemInfoAt, &state) || !state ||
+      state == caller_state)
+    return RXEXIT_NOT_HANDLED;
+  void* caller;  // null at first; the exit may be called twice
+  if (!SafeWord(state, kCallerAt, &caller) || (caller && caller != caller_state) ||
+      IntAt(state, kCallsAt) != 0) {
+    Differs("a start's state has no empty caller and calls at +" + Hex(kCallerAt) + " and +" +
+            Hex(kCallsAt));
+    return RXEXIT_NOT_HANDLED;
+  }
+  std::memcpy(static_cast<char*>(state) + kCallerAt, &caller_state, sizeof caller_state);
+  int nesting = IntAt(caller_state, kNestingAt) + IntAt(caller_state, kCallsAt);
+  std::memcpy(static_cast<char*>(state) + kNestingAt, &nesting, sizeof nesting);
+  return RXEXIT_NOT_HANDLED;
+}
+
+// Runs |program| as a nested start linked to its caller; returns what it
+// wrote on standard error.
+std::string RunLinked(const std::string& program) {
+  static bool registered = false;
+  if (!registered) RexxRegisterExitExe("TEMPUSLINK", LinkingExit, nullptr);
+  registered = true;
+  RXSYSEXIT exits[2];
+  exits[0].sysexit_name = const_cast<char*>("TEMPUSLINK");
+  exits[0].sysexit_code = RXINI;
+  exits[1].sysexit_code = RXENDLST;
+  std::fflush(stderr);
+  int saved = dup(2);
+  std::FILE* said = std::tmpfile();
+  if (saved < 0 || !said) return "";
+  dup2(fileno(said), 2);
+  std::string result;
+  Run(program, "inner", nullptr, RXSUBROUTINE, &result, exits);
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string text;
+  std::rewind(said);
+  for (int c; (c = std::fgetc(said)) != EOF;) text += static_cast<char>(c);
+  std::fclose(said);
+  return text;
+}
+
+// The clause that calls the check, and the calls in progress: as the
+// interpreter's own call of an external routine uses them.
+void CheckCall() {
+  void *clause, *routine;
+  if (!SafeWord(__regina_tsd, kClauseAt, &clause) || IntAt(clause, kClauseLineAt) != kCallLine ||
+      !SafeWord(clause, kClauseNameAt, &routine) || !IsString(routine, kFunction)) {
+    Differs("the clause being run is not at __regina_tsd+" + Hex(kClauseAt) +
+            " with its line at +" + Hex(kClauseLineAt) + " and its routine at +" +
+            Hex(kClauseNameAt));
+    return;
+  }
+  if (IntAt(caller_state, kCallsAt) != 1 || IntAt(caller_state, kNestingAt) != 0) {
+    Differs("the calls in progress and the nesting are not at +" + Hex(kCallsAt) + " and +" +
+            Hex(kNestingAt) + " in the running program's state");
+    return;
+  }
+  Tsd* tsd = reinterpret_cast<Tsd*>(__regina_tsd);
+  __regina_pushcallstack(tsd, clause);
+  std::string said = RunLinked("x = 'a' + 1");
+  __regina_popcallstack(tsd, -1);
+  const std::string expected = "     1 +++       x = 'a' + 1\n"
+                               "    " + std::to_string(kCallLine) + " +++    call " + kFunction +
+                               " arg(1)\n     3 +++ call routine version\n";
+  if (said.compare(0, expected.size(), expected) != 0)
+    Differs("a nested start linked to its caller gives the traceback \"" + said + "\", not \"" +
+            expected + "...\"");
+  if (IntAt(caller_state, kCallsAt) != 1)
+    Differs("the calls in progress are not one more, then one less, after a push and a pop");
+  Streng* copy = __regina_Str_dup_TSD(tsd, static_cast<Streng*>(routine));
+  if (Text(copy) != kFunction) Differs("a string of the interpreter is not copied as internals.h has it");
+  __regina_give_a_strengTSD(tsd, copy);
+  __regina_post_process_system_call(tsd, static_cast<Streng*>(routine), 41, nullptr, clause);
+}
+
+// Called from the program with its version: looks at the state, then runs
+// a nested start and looks at what the caller finds after it.
+APIRET APIENTRY CheckFunction(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
+  std::string version = argc > 0 ? std::string(argv[0].strptr, argv[0].strlength) : "";
+  if (version != kVerifiedVersion)
+    Differs("the interpreter is \"" + version + "\", not \"" + kVerifiedVersion + "\"");
+  CheckState("in a call from an internal routine", kName, kRoutineEnvironment);
+  if (!SafeWord(__regina_tsd, kSystemInfoAt, &caller_state)) return 0;
+  CheckCall();
+
+  void* before = WordAt(__regina_tsd, kSystemInfoAt);
+  std::string inner;
+  Run("return 'inner'", "inner", nullptr, RXFUNCTION, &inner);
+  void *after, *name;
+  if (!SafeWord(__regina_tsd, kSystemInfoAt, &after) || after != before ||
+      !SafeWord(after, 0, &name) || name != nullptr)
+    Differs("a nested start does not leave the caller's state in place with its name cleared");
+  std::strcpy(result->strptr, "0");
+  result->strlength = 1;
+  return 0;
+}
+
+APIRET APIENTRY CommandHandler(PRXSTRING, PUSHORT flags, PRXSTRING result) {
+  *flags = RXSUBCOM_ERROR;  // the wrapper turns it into a failure
+  std::strcpy(result->strptr, "1");
+  result->strlength = 1;
+  return 0;
+}
+
+}  // namespace
+
+std::string LayoutDifferences() {
+  differences.clear();
+  RexxRegisterFunctionExe(kFunction, CheckFunction);
+  RexxRegisterSubcomExe(kEnvironment, CommandHandler, nullptr);
+  std::string program = std::string("trace off; address ") + kEnvironment + "\n" +
+                        "parse version version\n"
+                        "call routine version\n"
+                        "call on error name erred; call on failure name failed\n"
+                        "'" + kCommand + "'\n"
+                        "return seen RxFuncQuery('Check.Query')"
+                        " RxFuncAdd('one', 'two', 'three') routine_said\n"
+                        "erred: seen = 'ERROR'; return\n"
+                        "failed: seen = 'FAILURE'; return\n"
+                        "routine: address " + kRoutineEnvironment + "; call on error name called\n"
+                        "call " + kFunction + " arg(1); routine_said = rc routine_said; return\n"
+                        "called: routine_said = condition('D'); return\n";
+  in_check = true;
+  std::string result;
+  APIRET status = Run(program, kName, "SYSTEM", RXCOMMAND, &result);
+  in_check = false;
+  RexxDeregisterFunction(kFunction);
+  RexxDeregisterSubcom(kEnvironment, nullptr);
+  std::string expected = std::string("FAILURE ") + std::to_string(kQueryAnswer) + " " +
+                         std::to_string(kQueryAnswer + 1) + " 41 " + kFunction;
+  if (status != 0 || result != expected)
+    Differs("the check's program answered \"" + result + "\" (status " +
+            std::to_string(status) + "), not \"" + expected + "\"");
+  if (!command_seen) Differs("the command handler's call was not seen as internals.h has it");
+  if (streams_closed_with != 1)
+    Differs("the end of a start did not close every stream as internals.h has it");
+  return differences;
+}
+
+}  // namespace interp
+
+// The wrappers of the check: each looks at its arguments as the launcher's
+// do, and answers so that the program shows it was reached.
+using interp::ParamBox;
+using interp::Streng;
+using interp::Tsd;
+
+namespace {
+
+bool IsArgument(const ParamBox* box, const std::string& text) {
+  void* value = nullptr;
+  return interp::SafeRead(&box->value, &value, sizeof value) && interp::IsString(value, text);
+}
+
+Streng* Answer(Tsd* tsd, Streng* answer, int value) {
+  __regina_give_a_strengTSD(tsd, answer);
+  return __regina_int_to_streng(tsd, value);
+}
+
+}  // namespace
+
+extern "C" {
+
+Streng* __wrap___regina_SubCom(Tsd* tsd, const Streng* command, const Streng* environment,
+                               int* rc) {
+  Streng* text = __real___regina_SubCom(tsd, command, environment, rc);
+  if (!interp::in_check) return text;
+  interp::command_seen = true;
+  if (interp::Text(command) != interp::kCommand || interp::Text(environment) != interp::kEnvironment)
+    interp::Differs("the command handler's call does not take (state, command, environment, rc)");
+  else
+    *rc = -interp::kCommandCode;
+  return text;
+}
+
+void __wrap___regina_CloseOpenFiles(Tsd* tsd, int how) {
+  if (interp::in_check && static_cast<void*>(tsd) == __regina_tsd && how == 1)
+    interp::streams_closed_with = how;
+  __real___regina_CloseOpenFiles(tsd, how);
+}
+
+Streng* __wrap___regina_rex_rxfuncquery(Tsd* tsd, const ParamBox* args) {
+  Streng* answer = __real___regina_rex_rxfuncquery(tsd, args);
+  if (!interp::in_check) return answer;
+  void* next = &answer;
+  if (!IsArgument(args, "Check.Query") || !interp::SafeRead(&args->next, &next, sizeof next) ||
+      next != nullptr) {
+    interp::Differs("a built-in function's argument list is not as internals.h has it");
+    return answer;
+  }
+  return Answer(tsd, answer, interp::kQueryAnswer);
+}
+
+Streng* __wrap___regina_rex_rxfuncadd(Tsd* tsd, const ParamBox* args) {
+  Streng* answer = __real___regina_rex_rxfuncadd(tsd, args);
+  if (!interp::in_check) return answer;
+  if (!IsArgument(args, "one") || !IsArgument(args->next, "two") ||
+      !IsArgument(args->next->next, "three")) {
+    interp::Differs("a built-in function's argument list is not as internals.h has it");
+    return answer;
+  }
+  return Answer(tsd, answer, interp::kQueryAnswer + 1);
+}
+
+}  // extern "C"

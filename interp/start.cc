@@ -1,0 +1,350 @@
+#include "start.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <ucontext.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "internals.h"
+
+// AddressSanitizer follows a switch of stacks when told of it.
+#if defined(__SANITIZE_ADDRESS__)
+#define TEMPUS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEMPUS_ASAN 1
+#endif
+#endif
+#ifdef TEMPUS_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace interp {
+namespace {
+
+const char kStartExit[] = "TEMPUS_START";
+const char kFunctionExit[] = "TEMPUS_FUNCTIONS";
+bool function_exit = false;
+const char* served_name = nullptr;
+RexxSubcomHandler* served_handler = nullptr;
+
+// A start in progress. Each start of the interpreter makes its own state
+// (internals.h), whose first field is the program's name, and when it ends
+// puts its caller's state back with the name cleared. So each start takes
+// its state and name once, from its first exit, and a nested start puts
+// the name back when the caller's state is again the one it took.
+struct Running {
+  const char* name;
+  const Streng* environment = nullptr;  // for a nested start: the caller's
+  void* state = nullptr;
+  void* name_string = nullptr;
+};
+std::vector<Running> running;
+
+bool Names(const void* string, const char* name) {
+  auto s = static_cast<const Streng*>(string);
+  size_t length = std::strlen(name);
+  return s && s->length == static_cast<int>(length) && std::memcmp(s->text, name, length) == 0;
+}
+
+LONG APIENTRY StartExit(LONG function, LONG, PEXIT) {
+  if (function != RXINI || running.empty()) return RXEXIT_NOT_HANDLED;
+  Running& start = running.back();
+  void* state = WordAt(__regina_tsd, kSystemInfoAt);
+  void* name = state ? WordAt(state, 0) : nullptr;
+  if (!Names(name, start.name)) return RXEXIT_NOT_HANDLED;
+  start.state = state;
+  start.name_string = name;
+  // A nested start: its traceback goes on into the caller's, and its trace
+  // lines and traceback are as far in as the caller's calls.
+  const Running* caller = running.size() > 1 ? &running[running.size() - 2] : nullptr;
+  if (caller && caller->state) {
+    std::memcpy(static_cast<char*>(state) + kCallerAt, &caller->state, sizeof caller->state);
+    int caller_nesting, caller_calls;
+    std::memcpy(&caller_nesting, static_cast<char*>(caller->state) + kNestingAt, sizeof(int));
+    std::memcpy(&caller_calls, static_cast<char*>(caller->state) + kCallsAt, sizeof(int));
+    int nesting = caller_nesting + caller_calls;
+    std::memcpy(static_cast<char*>(state) + kNestingAt, &nesting, sizeof nesting);
+  }
+  // And it runs in the caller's current environment (start.h says why it
+  // is started in another).
+  void* level = WordAt(__regina_tsd, kLevelAt);
+  if (start.environment && level) {
+    Streng* own = __regina_Str_dup_TSD(reinterpret_cast<Tsd*>(__regina_tsd), start.environment);
+    std::memcpy(static_cast<char*>(level) + kEnvironmentAt, &own, sizeof own);
+    start.environment = nullptr;  // the exit may be called twice
+  }
+  return RXEXIT_NOT_HANDLED;
+}
+
+// The running routine's current ADDRESS environment, null when it cannot
+// be read.
+const Streng* CurrentEnvironment() {
+  void* level = WordAt(__regina_tsd, kLevelAt);
+  auto name = level ? static_cast<const Streng*>(WordAt(level, kEnvironmentAt)) : nullptr;
+  if (!name || name->length <= 0 || name->length > 250) return nullptr;
+  return name;
+}
+
+RXSYSEXIT* Exits() {
+  static bool registered = false;
+  static RXSYSEXIT exits[3];
+  if (!registered) {
+    RexxRegisterExitExe(kStartExit, StartExit, nullptr);
+    registered = true;
+  }
+  int n = 0;
+  exits[n].sysexit_name = const_cast<char*>(kStartExit);
+  exits[n++].sysexit_code = RXINI;
+  if (function_exit) {
+    exits[n].sysexit_name = const_cast<char*>(kFunctionExit);
+    exits[n++].sysexit_code = RXFNC;
+  }
+  exits[n].sysexit_code = RXENDLST;
+  return exits;
+}
+
+// The stack of the nested starts: address space taken once, when the
+// program first calls a module or a macro, and its pages given as a chain
+// of calls reaches them. A nested start takes a few KiB of it, the
+// interpreter's own call of an external file less: 64 MiB hold a longer
+// chain (about 17,000 calls on amd64) than the interpreter reaches on the
+// usual 8 MiB stack (10,245 function calls, some 12,000 subroutine calls),
+// and bound what a runaway chain takes before it stops.
+constexpr size_t kStackSize = size_t{64} << 20;
+// Room left for the start of one more nested start and the first clauses
+// of its program; with less, the call stops with Error 11.
+constexpr size_t kStackReserve = size_t{256} << 10;
+char* stack_low = nullptr;  // above its guard page
+bool on_own_stack = false;
+
+// Where the stack runs out, the program ends with the interpreter's
+// Error 11, raised at the call that found too little room: its message and
+// traceback are printed once, and the process ends with the status of that
+// error. (Going back up the chain instead would have each call in it end
+// with an error of its own, each printing a traceback as long as the
+// chain.)
+bool stack_full = false;
+
+constexpr long kStackFull = 11;  // the interpreter's "Control stack full"
+
+struct Call {
+  LONG argc;
+  PRXSTRING argv;
+  const char* name;
+  PRXSTRING instore;
+  const char* environment;
+  LONG call_type;
+  PSHORT return_code;
+  PRXSTRING result;
+  APIRET status;
+};
+Call* pending = nullptr;
+ucontext_t caller_context, start_context;
+
+APIRET StartHere(Call* call) {
+  return RexxStart(call->argc, call->argv, call->name, call->instore, call->environment,
+                   call->call_type, Exits(), call->return_code, call->result);
+}
+
+#ifdef TEMPUS_ASAN
+void* fake_stack = nullptr;
+const void* caller_bottom = nullptr;
+size_t caller_size = 0;
+#endif
+
+void StartPending() {
+#ifdef TEMPUS_ASAN
+  __sanitizer_finish_switch_fiber(nullptr, &caller_bottom, &caller_size);
+#endif
+  pending->status = StartHere(pending);
+#ifdef TEMPUS_ASAN
+  __sanitizer_start_switch_fiber(nullptr, caller_bottom, caller_size);  // this stack ends
+#endif
+}
+
+// Runs |to| until it ends (its uc_link is caller_context). With getcontext
+// and setcontext rather than swapcontext, which AddressSanitizer reports
+// at every use as a possible false positive.
+void RunContext(const ucontext_t* to) {
+  volatile bool back = false;
+  getcontext(&caller_context);
+  if (!back) {
+    back = true;
+#ifdef TEMPUS_ASAN
+    __sanitizer_start_switch_fiber(&fake_stack, to->uc_stack.ss_sp, to->uc_stack.ss_size);
+#endif
+    setcontext(to);
+  }
+#ifdef TEMPUS_ASAN
+  __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
+#endif
+}
+
+bool HaveStack() {
+  if (stack_low) return true;
+  void* low = mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  if (low == MAP_FAILED) return false;
+  size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  mprotect(low, page, PROT_NONE);
+  stack_low = static_cast<char*>(low) + page;
+  return true;
+}
+
+// Runs the nested start of |call| on the stack of nested starts: switches
+// to it for the first one, checks the room left in it for the others.
+APIRET StartNested(Call* call) {
+  if (on_own_stack) return StartHere(call);
+  if (!HaveStack()) return StartHere(call);
+  getcontext(&start_context);
+  start_context.uc_stack.ss_sp = stack_low;
+  start_context.uc_stack.ss_size = kStackSize - static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  start_context.uc_link = &caller_context;
+  makecontext(&start_context, StartPending, 0);
+  pending = call;
+  on_own_stack = true;
+  RunContext(&start_context);
+  on_own_stack = false;
+  return call->status;
+}
+
+// |text| as a counted string that the interpreter copies; it stays until
+// the next call.
+const Streng* AsStreng(const std::string& text) {
+  static std::vector<char> room;
+  room.assign(offsetof(Streng, text) + text.size() + 1, '\0');
+  auto string = reinterpret_cast<Streng*>(room.data());
+  string->length = string->room = static_cast<int>(text.size());
+  std::memcpy(room.data() + offsetof(Streng, text), text.data(), text.size());
+  return string;
+}
+
+}  // namespace
+
+void RaiseTooManyArguments(const std::string& routine) {
+  // The interpreter keeps the insert until the message is printed.
+  static std::string name;
+  name = routine;
+  __regina_exiterror(40, 4, name.c_str(), static_cast<int>(kMostArguments));
+}
+
+void ServeEnvironment(const char* name, RexxSubcomHandler* handler) {
+  served_name = name;
+  served_handler = handler;
+  RexxRegisterSubcomExe(name, handler, nullptr);
+}
+
+void ServeFunctionCalls(RexxExitHandler* handler) {
+  RexxRegisterExitExe(kFunctionExit, handler, nullptr);
+  function_exit = true;
+}
+
+bool Nested() { return running.size() > 1; }
+
+namespace {
+
+// Runs a start and repairs what it leaves of its caller's state; the
+// caller's clause is |clause| (null for the outer start).
+APIRET StartAndRepair(Call* call, const void* clause) {
+  const Streng* caller_environment = nullptr;
+  if (clause) {
+    // A start adds its own entry for its environment and removes the first
+    // entry of that name when it ends; but it adds one only when the first
+    // entry is marked as served by a registered handler. So a nested start
+    // in the caller's environment would remove the caller's entry, and the
+    // caller's commands would then fail (RC 30), or for the program's own
+    // environment run as the interpreter's own CMD runs them (no shell, no
+    // queue, RC -9). A nested start is therefore started in the program's
+    // own environment, registered again just before, which marks the first
+    // entry, so that the start adds, and removes, an entry of its own; its
+    // exit then puts it in the caller's current environment.
+    if (served_name) {
+      RexxDeregisterSubcom(served_name, nullptr);
+      RexxRegisterSubcomExe(served_name, served_handler, nullptr);
+      call->environment = served_name;
+      caller_environment = CurrentEnvironment();
+    }
+  }
+  // The call is one of the caller's calls in progress while it runs, as the
+  // interpreter's own call of an external routine makes it.
+  Tsd* tsd = reinterpret_cast<Tsd*>(__regina_tsd);
+  void* caller_state = running.empty() ? nullptr : running.back().state;
+  bool pushed = clause && caller_state;
+  if (pushed) __regina_pushcallstack(tsd, clause);
+  running.push_back({call->name, caller_environment});
+  APIRET status = clause ? StartNested(call) : StartHere(call);
+  running.pop_back();
+  if (caller_state && WordAt(__regina_tsd, kSystemInfoAt) == caller_state) {
+    *static_cast<void**>(caller_state) = running.back().name_string;
+    if (pushed) __regina_popcallstack(tsd, -1);
+  }
+  // The interpreter leaves its clause pointer at the nested program's last
+  // clause, which went with that program: the caller's clause again, so
+  // that an error the call raises (Error 44 after a routine's error, say)
+  // is reported at the call.
+  if (clause) std::memcpy(__regina_tsd + kClauseAt, &clause, sizeof clause);
+  return status;
+}
+
+}  // namespace
+
+APIRET Start(LONG argc, PRXSTRING argv, const std::string& name, PRXSTRING instore,
+             const char* environment, LONG call_type, PSHORT return_code, PRXSTRING result,
+             const std::string& routine) {
+  // Nothing in this frame needs undoing: the interpreter's errors and
+  // conditions raised here jump over it.
+  const void* clause = running.empty() ? nullptr : WordAt(__regina_tsd, kClauseAt);
+  if (on_own_stack) {
+    char here;
+    if (static_cast<size_t>(&here - stack_low) < kStackReserve) {
+      stack_full = true;
+      // The traceback of the call alone: through every call of the chain
+      // it would be longer than the interpreter's buffer for it holds.
+      int zero = 0;
+      for (const Running& start : running) {
+        if (!start.state) continue;
+        std::memcpy(static_cast<char*>(start.state) + kCallsAt, &zero, sizeof zero);
+        std::memcpy(static_cast<char*>(start.state) + kNestingAt, &zero, sizeof zero);
+      }
+      __regina_exiterror(kStackFull, 0);
+    }
+  }
+  Call call{argc, argv, name.c_str(), instore, environment, call_type, return_code, result, 0};
+  APIRET status = StartAndRepair(&call, clause);
+  if (stack_full) {
+    stack_full = -static_cast<long>(status) == kStackFull;  // else SIGNAL ON SYNTAX took it
+    if (stack_full) {
+      std::fflush(stdout);
+      std::fflush(stderr);
+      _exit(static_cast<int>(256 - kStackFull));
+    }
+  }
+  // A routine that stopped with an error ends its call as the interpreter
+  // ends a call of an external file that did: RC is set to the error's
+  // number, "+++ RC=n +++" traced and ERROR raised, with the routine's name
+  // as the description.
+  auto error = -static_cast<long>(status);
+  if (clause && error > 0 && error < 100) {
+    // The name as the call gave it: a CALL clause has it; for a function
+    // call (in an expression of the clause) it is |routine|.
+    auto named = static_cast<const Streng*>(WordAt(clause, kClauseNameAt));
+    if (call_type != RXSUBROUTINE || !named) named = AsStreng(routine);
+    __regina_post_process_system_call(reinterpret_cast<Tsd*>(__regina_tsd), named,
+                                      static_cast<int>(error), nullptr, clause);
+  }
+  return status;
+}
+
+}  // namespace interp
+
+// The interpreter closes every stream at the end of each start (the only
+// caller that asks for all of them to be closed, 1); a nested start leaves
+// the caller's streams open and where they were, as a call of an external
+// routine does.
+extern "C" void __wrap___regina_CloseOpenFiles(interp::Tsd* tsd, int how) {
+  if (!interp::Nested() || how != 1) __real___regina_CloseOpenFiles(tsd, how);
+}

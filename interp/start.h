@@ -1,0 +1,50 @@
+// Every start of the interpreter: the program's own, and the nested starts
+// that run a bundled module or a macro when the running program calls it.
+// A nested start leaves its caller as a call of an external routine does:
+// the caller's name (PARSE SOURCE, error messages), its open streams and
+// its host-command environment are as they were; and the routine starts in
+// the caller's current ADDRESS environment.
+#ifndef TEMPUS_INTERP_START_H_
+#define TEMPUS_INTERP_START_H_
+
+#define INCL_RXSYSEXIT
+#define INCL_RXSUBCOM
+#include <rexxsaa.h>
+
+#include <string>
+
+namespace interp {
+
+// The program's own handler of host-command environment |name|, which
+// each nested start registers again (start.cc says why).
+void ServeEnvironment(const char* name, RexxSubcomHandler* handler);
+
+// The handler of external function calls (an RXFNC exit) for every start.
+void ServeFunctionCalls(RexxExitHandler* handler);
+
+// Runs |instore| (as RexxStart takes it) once under |name|, with
+// |call_type| as PARSE SOURCE shows it. The outer start runs in
+// |environment|; a nested one in its caller's current one (started in the
+// program's own, start.cc says why), on a stack of its own that is sized
+// for deeper chains of calls than the interpreter's own calls of external
+// files reach: where even that runs out, the program ends with the
+// interpreter's Error 11 (control stack full), raised at that call.
+// A nested start takes at most kMostArguments arguments.
+// |routine| is the call's name, for the ERROR condition an error raises.
+APIRET Start(LONG argc, PRXSTRING argv, const std::string& name, PRXSTRING instore,
+             const char* environment, LONG call_type, PSHORT return_code, PRXSTRING result,
+             const std::string& routine = "");
+
+// The interpreter's own limit for RexxStart.
+constexpr LONG kMostArguments = 32;
+
+// Stops the running program's call of |routine| with the interpreter's
+// Error 40.4 (more than kMostArguments arguments).
+[[noreturn]] void RaiseTooManyArguments(const std::string& routine);
+
+// Whether a nested start runs: the streams stay open at its end.
+bool Nested();
+
+}  // namespace interp
+
+#endif  // TEMPUS_INTERP_START_H_

@@ -1,0 +1,81 @@
+#include "stem_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "call.h"
+
+namespace rexxutil {
+
+namespace {
+
+constexpr size_t kRunValues = 256, kRunBytes = 1 << 20;
+
+bool SymbolCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c != '\0' && strchr("!?_#$@", c));
+}
+
+// A stem's own name, upper case ("LIST."): its elements' names mean the
+// same given directly, with no tail to substitute, as given as symbols.
+bool PlainStem(const std::string& stem) {
+  if (stem.size() < 2 || stem.back() != '.' || (stem[0] >= '0' && stem[0] <= '9')) return false;
+  for (size_t i = 0; i + 1 < stem.size(); ++i)
+    if (!SymbolCharacter(stem[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+StemWriter::StemWriter(const std::string& stem) : stem_(stem), plain_(PlainStem(stem)) {}
+
+void StemWriter::Add(const char* head, size_t head_size, const char* tail, size_t tail_size) {
+  size_t size = head_size + tail_size;
+  if (used_ + size > text_.size()) text_.resize(std::max(2 * text_.size(), used_ + size));
+  memcpy(&text_[used_], head, head_size);
+  memcpy(&text_[used_ + head_size], tail, tail_size);
+  used_ += size;
+  ends_.push_back(used_);
+  if (ends_.size() >= kRunValues || used_ >= kRunBytes) Flush();
+}
+
+void StemWriter::Flush() {
+  if (ends_.empty()) return;
+  size_t n = ends_.size();
+  // Each name is the stem's and the element's number, counted up in
+  // decimal in |number_| (its digits at the end, most significant first).
+  size_t longest = stem_.size() + sizeof number_;
+  if (names_.size() < n * longest) names_.resize(n * longest);
+  std::vector<SHVBLOCK> blocks(n);
+  size_t value_start = 0;
+  for (size_t i = 0; i < n; ++i) {
+    size_t at = sizeof number_ - 1;  // one more: carry from the last digit up
+    while (number_[at] == '9') number_[at--] = '0';
+    number_[at] = number_[at] == 0 ? '1' : static_cast<char>(number_[at] + 1);
+    if (at < first_digit_) first_digit_ = at;
+    ++count_;
+    char* name = &names_[i * longest];
+    memcpy(name, stem_.data(), stem_.size());
+    memcpy(name + stem_.size(), number_ + first_digit_, sizeof number_ - first_digit_);
+    size_t name_size = stem_.size() + sizeof number_ - first_digit_;
+    SHVBLOCK& block = blocks[i];
+    block.shvnext = i + 1 < n ? &blocks[i + 1] : nullptr;
+    block.shvcode = plain_ ? RXSHV_SET : RXSHV_SYSET;
+    MAKERXSTRING(block.shvname, name, name_size);
+    block.shvnamelen = name_size;
+    MAKERXSTRING(block.shvvalue, &text_[value_start], ends_[i] - value_start);
+    block.shvvaluelen = ends_[i] - value_start;
+    value_start = ends_[i];
+  }
+  APIRET status = RexxVariablePool(blocks.data());
+  if (status != RXSHV_OK && status != RXSHV_NEWV) stored_ = false;
+  for (const SHVBLOCK& block : blocks) stored_ = stored_ && (block.shvret & ~RXSHV_NEWV) == 0;
+  used_ = 0;
+  ends_.clear();
+}
+
+bool StemWriter::Finish() {
+  Flush();
+  return stored_ && SetVariable(stem_ + "0", std::to_string(count_));
+}
+
+}  // namespace rexxutil

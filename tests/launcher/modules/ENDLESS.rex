@@ -1,0 +1,1 @@
+call endless arg(1) + 1

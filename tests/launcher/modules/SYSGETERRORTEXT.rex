@@ -1,0 +1,2 @@
+/* Named like a RexxUtil function. */
+return 'the module' arg(1)

@@ -1,0 +1,3 @@
+/* A chain of 10,000 module calls. */
+call cdeep 10000
+say 'back'

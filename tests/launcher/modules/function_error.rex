@@ -1,0 +1,3 @@
+/* An error in a module whose value a module takes. */
+say 'start'
+say fouter(3)

@@ -1,0 +1,2 @@
+/* A module that calls itself without end. */
+call endless 1
