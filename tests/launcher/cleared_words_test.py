@@ -4,6 +4,7 @@ tokenizer wrote them, and filled with 0xDEADBEEFDEADBEEF, runs the same.
 The RexxUtil programs, which print what differs from run to run, run
 through their own differential runner, which compares them with regina
 after its normalising."""
+import functools
 import glob
 import os
 import shutil
@@ -14,9 +15,12 @@ import unittest
 
 from packing import BUILD, MAINPROG_MODULES, RXLAUNCH, RXPACK, run
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import fixed_clock  # noqa: E402
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "../.."))
 KEEP = os.path.abspath(os.path.join(BUILD, "rxpack_keep_addresses"))
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+CLOCK = "2026-12-22 12:00:00"
 PACKAGE = "script/tempus.rex"
 
 # The evaluator's case file: W, I and P of three dates ("." omits, "=" hex).
@@ -74,10 +78,10 @@ class ClearedWordsTest(unittest.TestCase):
     def check(self, programs):
         cleared_any = []
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC", "LANG": "C",
-               "FAKETIME": "2026-12-22 12:00:00"}
+               "FAKETIME": CLOCK}
         env.update((k, v) for k, v in os.environ.items() if k.endswith("SAN_OPTIONS"))
-        if os.path.exists(FAKETIME):
-            env["LD_PRELOAD"] = FAKETIME
+        # The clock stands still for the programs and the commands they run.
+        clocked = functools.partial(fixed_clock.run, CLOCK) if fixed_clock.WRAPPER else None
         with tempfile.TemporaryDirectory() as work:
             for name, files, arg_lists, stdin, *more in programs:
                 modules, options = more if more else ([], [])
@@ -113,8 +117,13 @@ class ClearedWordsTest(unittest.TestCase):
                         results = {}
                         for variant in VARIANTS:
                             directory = os.path.join(work, slug + "-" + variant)
-                            ran = run(["./prog", *args], cwd=directory, env=env,
-                                      input=stdin.encode(), stdin=None, timeout=60)
+                            if clocked:
+                                ran = clocked(["./prog", *args], cwd=directory, env=env,
+                                              input=stdin.encode(), capture_output=True,
+                                              timeout=60)
+                            else:
+                                ran = run(["./prog", *args], cwd=directory, env=env,
+                                          input=stdin.encode(), stdin=None, timeout=60)
                             # A message names the program's file, in its variant's directory.
                             own = os.path.realpath(directory).encode()
                             results[variant] = (ran.stdout.replace(own, b"DIR"),
