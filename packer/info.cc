@@ -45,15 +45,6 @@ std::FILE* Open(const std::string& path, PackedFile* packed, ReadStatus* status,
   return file;
 }
 
-// The architecture the file's stub is built for, from its ELF header.
-std::string TargetOf(std::FILE* file) {
-  std::string header(52, '\0');  // through e_flags of either class
-  if (fseeko(file, 0, SEEK_SET) != 0 || std::fread(&header[0], 1, header.size(), file) !=
-                                            header.size())
-    return "";
-  return stub::MachineName(header);
-}
-
 std::string Version(const char* image, size_t size) {
   return ImageVersion(std::string(image, size < 96 ? size : 96));
 }

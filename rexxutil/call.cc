@@ -1,6 +1,7 @@
 #include "call.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,7 +35,9 @@ bool WholeArg(ULONG argc, const RXSTRING* argv, ULONG i, long* value) {
       text.find_first_not_of("0123456789", digits) != std::string::npos) {
     // Another form of a whole number ("2.0", "1E3"), as arithmetic gives
     // them, within what a double holds exactly.
-    constexpr long kExact = 1000000000000000L;
+    // (On a 32-bit target, within what a long holds.)
+    constexpr long long kDouble = 1000000000000000LL;
+    constexpr long kExact = kDouble < LONG_MAX ? static_cast<long>(kDouble) : LONG_MAX;
     return ParseWhole(text, -kExact, kExact, value);
   }
   *value = std::strtol(text.c_str(), nullptr, 10);
