@@ -42,8 +42,11 @@ const char kSignature[] = "REXXUTIL MACROSPACE 1";
 
 // Runs the macro called |name| with the caller's arguments.
 // Each macro call runs the interpreter once more; a macro that calls
-// itself without end stops here.
-constexpr int kDeepestMacroCall = 64;
+// itself without end stops here: early enough that the error's traceback,
+// which runs through every call in progress, stays within the buffer that
+// the interpreter writes it into (from 16 nested calls it writes past that
+// buffer, under regina as here, for external routines as for macros).
+constexpr int kDeepestMacroCall = 12;
 int macro_depth = 0;
 
 APIRET APIENTRY RunMacro(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {

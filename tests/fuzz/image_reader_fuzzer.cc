@@ -27,11 +27,17 @@ void Check(bool ok, const char* what) {
   std::abort();
 }
 
+// Where H is kept: by the ELF class, as a 32-bit file has its section
+// header fields earlier.
+uint32_t HeaderField(const uint8_t* data) {
+  return block::HeaderField(static_cast<char>(data[block::kClassAt]));
+}
+
 // The status the packed layout gives |data| as far as the image, in the
 // launcher's reading order (the part table is checked entry by entry).
 ReadStatus Expected(const uint8_t* data, size_t size) {
   if (size < block::kHeaderField + 4) return ReadStatus::kNoHeader;
-  uint64_t h = block::GetU32(data + block::kHeaderField);
+  uint64_t h = block::GetU32(data + HeaderField(data));
   if (h + block::kLocator + 8 > size) return ReadStatus::kNoHeader;
   uint64_t o = block::GetU32(data + h + block::kLocator);
   uint64_t l = block::GetU32(data + h + block::kLocator + 4);
@@ -55,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(image_status == Expected(data, size), "status differs from the layout");
   if (status == ReadStatus::kNoHeader) return std::fclose(file), 0;
   const Descriptor& d = packed.descriptor;
-  Check(d.header_offset == block::GetU32(data + block::kHeaderField), "wrong H");
+  Check(d.header_offset == block::GetU32(data + HeaderField(data)), "wrong H");
   const uint8_t* locator = data + d.header_offset + block::kLocator;
   Check(d.block_offset == block::GetU32(locator), "wrong O");
   Check(d.block_length == block::GetU32(locator + 4), "wrong L");
