@@ -14,6 +14,7 @@
 
 #include <rexxsaa.h>
 
+#include "file_io.h"
 #include "signals.h"
 #include "tokenizer_heap.h"
 
@@ -47,18 +48,6 @@ Record Decode(const std::string& bytes) {
   return {static_cast<int64_t>(fields[0]), fields[1], fields[2], fields[3]};
 }
 
-bool WriteAll(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // The interpreter's translate-only run over |source|.
 int64_t Translate(const std::string& source, const std::string& program_name,
                   RXSTRING* image) {
@@ -87,7 +76,7 @@ int64_t Translate(const std::string& source, const std::string& program_name,
   // Another machine's tokenizer: the source on its standard input, the
   // record on its standard output.
   int source = memfd_create("rxpack-source", 0);
-  if (source < 0 || !WriteAll(source, run.source.data(), run.source.size()) ||
+  if (source < 0 || !io::WriteAll(source, run.source.data(), run.source.size()) ||
       lseek(source, 0, SEEK_SET) != 0 || dup2(source, STDIN_FILENO) < 0 ||
       dup2(out, STDOUT_FILENO) < 0)
     _exit(126);
@@ -265,6 +254,7 @@ void TokenizeAndSend(const std::string& source, size_t heap_offset,
   if (record.status == 0) record.image_size = image.strlength;
   unsigned char head[kRecordSize];
   Encode(record, head);
-  bool ok = WriteAll(out, head, sizeof head) && WriteAll(out, image.strptr, record.image_size);
+  bool ok = io::WriteAll(out, head, sizeof head) &&
+            io::WriteAll(out, image.strptr, record.image_size);
   _exit(ok ? 0 : 124);
 }
