@@ -14,7 +14,7 @@ function(tempus_check_interpreter_layout)
   foreach(define ${TEMPUS_INTERP_DEFINES})
     list(APPEND defines -D${define})
   endforeach()
-  try_run(ran built SOURCES ${here}/layout_check.cc ${here}/probe_main.cc
+  try_run(ran built SOURCES ${here}/layout_check.cc ${here}/variables.cc ${here}/probe_main.cc
           CMAKE_FLAGS -DINCLUDE_DIRECTORIES=${REGINA_INCLUDE}
           COMPILE_DEFINITIONS ${defines}
           LINK_OPTIONS ${options}

@@ -113,6 +113,17 @@ extern char __regina_tsd[];
 interp::Streng* __regina_Str_dup_TSD(interp::Tsd* tsd, const interp::Streng* string);
 interp::Streng* __regina_int_to_streng(interp::Tsd* tsd, int value);
 void __regina_give_a_strengTSD(interp::Tsd* tsd, interp::Streng* string);
+// A string of room for |size| bytes, none used.
+interp::Streng* __regina_get_a_strengTSD(interp::Tsd* tsd, int size);
+
+// Sets the variable |name| of the running routine to |value|, which it
+// takes as its own, with no substitution in a compound name's tail: what
+// the variable pool's direct request does once it has checked and copied
+// the name. Between the first two calls and the third, as for the pool,
+// setting traces nothing and raises no NOVALUE.
+int __regina_variables_per_SAA(interp::Tsd* tsd);
+void __regina_setdirvalue(interp::Tsd* tsd, const interp::Streng* name, interp::Streng* value);
+void __regina_restore_variable_state(const interp::Tsd* tsd, int state);
 
 // Raises the interpreter's error |number|.|sub| in the running program,
 // with the message's inserts after them: prints the message and the

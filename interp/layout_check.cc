@@ -11,6 +11,7 @@
 #include <string>
 
 #include "internals.h"
+#include "variables.h"
 
 // The check runs one program through the interpreter and looks at the
 // interpreter's state from inside it: from a registered function, from a
@@ -227,6 +228,12 @@ APIRET APIENTRY CheckFunction(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING 
   CheckState("in a call from an internal routine", kName, kRoutineEnvironment);
   if (!SafeWord(__regina_tsd, kSystemInfoAt, &caller_state)) return 0;
   CheckCall();
+  // Elements set directly, as variables.cc sets them: the program reads
+  // them back, over a stem's default value.
+  DirectVariables direct;
+  direct.Set("DIRECT.2", "tw", "o");
+  direct.Set("SHARED.X", "", "");
+  direct.Set("SHARED.LONG_TAIL_OF_MORE_THAN_THIRTY_TWO_BYTES", "long", "");
 
   void* before = WordAt(__regina_tsd, kSystemInfoAt);
   std::string inner;
@@ -259,11 +266,14 @@ std::string LayoutDifferences() {
                         "call on error name erred; call on failure name failed\n"
                         "'" + kCommand + "'\n"
                         "return seen RxFuncQuery('Check.Query')"
-                        " RxFuncAdd('one', 'two', 'three') routine_said\n"
+                        " RxFuncAdd('one', 'two', 'three') routine_said direct_said\n"
                         "erred: seen = 'ERROR'; return\n"
                         "failed: seen = 'FAILURE'; return\n"
-                        "routine: address " + kRoutineEnvironment + "; call on error name called\n"
-                        "call " + kFunction + " arg(1); routine_said = rc routine_said; return\n"
+                        "routine: address " + kRoutineEnvironment + "; call on error name called;"
+                        " shared. = 'none'\n"
+                        "call " + kFunction + " arg(1); routine_said = rc routine_said;"
+                        " direct_said = '['shared.x']' shared.long_tail_of_more_than_thirty_two_bytes"
+                        " shared.y direct.2; return\n"
                         "called: routine_said = condition('D'); return\n";
   in_check = true;
   std::string result;
@@ -272,7 +282,8 @@ std::string LayoutDifferences() {
   RexxDeregisterFunction(kFunction);
   RexxDeregisterSubcom(kEnvironment, nullptr);
   std::string expected = std::string("FAILURE ") + std::to_string(kQueryAnswer) + " " +
-                         std::to_string(kQueryAnswer + 1) + " 41 " + kFunction;
+                         std::to_string(kQueryAnswer + 1) + " 41 " + kFunction +
+                         " [] long none two";
   if (status != 0 || result != expected)
     Differs("the check's program answered \"" + result + "\" (status " +
             std::to_string(status) + "), not \"" + expected + "\"");

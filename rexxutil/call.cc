@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "numbers.h"
+#include "stem_writer.h"
 #include "text.h"
 
 namespace rexxutil {
@@ -133,9 +134,9 @@ std::string StemName(const std::string& argument) {
 }
 
 bool SetStem(const std::string& stem, const std::vector<std::string>& values) {
-  for (size_t i = 0; i < values.size(); ++i)
-    if (!SetVariable(stem + std::to_string(i + 1), values[i])) return false;
-  return SetVariable(stem + "0", std::to_string(values.size()));
+  StemWriter writer(stem);
+  for (const std::string& value : values) writer.Add(value.data(), value.size(), nullptr, 0);
+  return writer.Finish();
 }
 
 bool GetStem(const std::string& stem, std::vector<std::string>* values) {

@@ -203,7 +203,9 @@ APIRET SysFileSearch(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
     if (fd >= 0) close(fd);
     return Answer(result, 3);
   }
-  StemWriter stem(StemName(Arg(argc, argv, 2)));
+  std::string name = StemName(Arg(argc, argv, 2));
+  DropVariable(name);  // as regutil does: no element or default value left from before
+  StemWriter stem(name);
   SearchLines(fd, target, match_case, numbers, [&](long number, const char* line, size_t size) {
     char head[24];
     size_t head_size = 0;

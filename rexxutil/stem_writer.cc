@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "call.h"
 
@@ -26,13 +27,31 @@ bool PlainStem(const std::string& stem) {
 
 }  // namespace
 
-StemWriter::StemWriter(const std::string& stem) : stem_(stem), plain_(PlainStem(stem)) {}
+StemWriter::StemWriter(const std::string& stem)
+    : stem_(stem), plain_(PlainStem(stem)), name_(stem) {}
+
+// Counts the element's number up in decimal in |number_| (its digits at
+// the end, most significant first) and puts the element's name in |name_|.
+void StemWriter::NextNumber() {
+  size_t at = sizeof number_ - 1;  // one more: carry from the last digit up
+  while (number_[at] == '9') number_[at--] = '0';
+  number_[at] = number_[at] == 0 ? '1' : static_cast<char>(number_[at] + 1);
+  if (at < first_digit_) first_digit_ = at;
+  ++count_;
+  name_.resize(stem_.size());
+  name_.append(number_ + first_digit_, sizeof number_ - first_digit_);
+}
 
 void StemWriter::Add(const char* head, size_t head_size, const char* tail, size_t tail_size) {
+  if (plain_) {
+    NextNumber();
+    direct_.Set(name_, std::string_view(head, head_size), std::string_view(tail, tail_size));
+    return;
+  }
   size_t size = head_size + tail_size;
   if (used_ + size > text_.size()) text_.resize(std::max(2 * text_.size(), used_ + size));
-  memcpy(&text_[used_], head, head_size);
-  memcpy(&text_[used_ + head_size], tail, tail_size);
+  if (head_size) memcpy(&text_[used_], head, head_size);
+  if (tail_size) memcpy(&text_[used_ + head_size], tail, tail_size);
   used_ += size;
   ends_.push_back(used_);
   if (ends_.size() >= kRunValues || used_ >= kRunBytes) Flush();
@@ -41,27 +60,17 @@ void StemWriter::Add(const char* head, size_t head_size, const char* tail, size_
 void StemWriter::Flush() {
   if (ends_.empty()) return;
   size_t n = ends_.size();
-  // Each name is the stem's and the element's number, counted up in
-  // decimal in |number_| (its digits at the end, most significant first).
-  size_t longest = stem_.size() + sizeof number_;
-  if (names_.size() < n * longest) names_.resize(n * longest);
+  std::vector<std::string> names(n);
   std::vector<SHVBLOCK> blocks(n);
   size_t value_start = 0;
   for (size_t i = 0; i < n; ++i) {
-    size_t at = sizeof number_ - 1;  // one more: carry from the last digit up
-    while (number_[at] == '9') number_[at--] = '0';
-    number_[at] = number_[at] == 0 ? '1' : static_cast<char>(number_[at] + 1);
-    if (at < first_digit_) first_digit_ = at;
-    ++count_;
-    char* name = &names_[i * longest];
-    memcpy(name, stem_.data(), stem_.size());
-    memcpy(name + stem_.size(), number_ + first_digit_, sizeof number_ - first_digit_);
-    size_t name_size = stem_.size() + sizeof number_ - first_digit_;
+    NextNumber();
+    names[i] = name_;
     SHVBLOCK& block = blocks[i];
     block.shvnext = i + 1 < n ? &blocks[i + 1] : nullptr;
-    block.shvcode = plain_ ? RXSHV_SET : RXSHV_SYSET;
-    MAKERXSTRING(block.shvname, name, name_size);
-    block.shvnamelen = name_size;
+    block.shvcode = RXSHV_SYSET;
+    MAKERXSTRING(block.shvname, &names[i][0], names[i].size());
+    block.shvnamelen = names[i].size();
     MAKERXSTRING(block.shvvalue, &text_[value_start], ends_[i] - value_start);
     block.shvvaluelen = ends_[i] - value_start;
     value_start = ends_[i];

@@ -1,15 +1,18 @@
-// A stem filled with many values, as SysFileSearch fills it.
+// A stem filled with many values, as SysFileSearch and SysFileTree fill it.
 #ifndef TEMPUS_REXXUTIL_STEM_WRITER_H_
 #define TEMPUS_REXXUTIL_STEM_WRITER_H_
 
 #include <string>
 #include <vector>
 
+#include "variables.h"
+
 namespace rexxutil {
 
-// Fills a stem, NAME.1 up, then NAME.0 with the count, handing the values
-// to the interpreter's variable pool in runs of many at a time (one request
-// a run) rather than one request each.
+// Fills a stem, NAME.1 up, then NAME.0 with the count. A stem given by its
+// own name ("LIST.") is filled directly, an element at a time; one whose
+// name has a tail to substitute ("X.Y.") through the variable pool, in
+// runs of many values a request.
 class StemWriter {
  public:
   explicit StemWriter(const std::string& stem);  // as StemName makes it
@@ -20,18 +23,22 @@ class StemWriter {
   bool Finish();
 
  private:
+  void NextNumber();
   void Flush();
 
   std::string stem_;
   bool plain_;  // a stem's own name: its elements' names can go as they are
+  interp::DirectVariables direct_;
   size_t count_ = 0;
   bool stored_ = true;
-  std::string text_;  // the held values, one after another, |used_| bytes
-  size_t used_ = 0;
-  std::vector<size_t> ends_;  // where each held value ends in |text_|
-  std::string names_;  // their names, when they go
+  std::string name_;  // the stem's name, then the last element's number
   char number_[20] = {};  // the last element's number, in decimal
   size_t first_digit_ = sizeof number_;  // where its digits start
+  // Held for the pool: the values, one after another, |used_| bytes, and
+  // where each ends.
+  std::string text_;
+  size_t used_ = 0;
+  std::vector<size_t> ends_;
 };
 
 }  // namespace rexxutil

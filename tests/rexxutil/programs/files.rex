@@ -4,6 +4,7 @@
 /* normalise: tmp\d\d\d => tmpNNN */
 /* normalise: tmpx\dz => tmpxNz */
 /* normalise: ^(drive info \S+) \d+ \d+ => \1 FREE TOTAL */
+/* normalise: (?m)^(\s+\d+ \*-\*).*$ => \1 */
 call RxFuncAdd 'SysLoadFuncs', 'RexxUtil', 'SysLoadFuncs'
 call SysLoadFuncs
 signal on syntax
@@ -61,6 +62,23 @@ call SysFileSearch 'line 99', 'many.txt', 'x.k.'
 say 'a stem of a stem' x.k.0 x.k.1 x.k.11 x.k.3 symbol('X.K.0')
 call SysFileSearch 'line 5', 'many.txt', 'Low'
 say 'a stem without its period' low.0 low.1 low.111
+/* Stems filled inside a procedure that exposes them (or one element),
+   over elements set before and a default value, and under TRACE R. */
+call Exposed
+say 'exposed' ex.0 ex.1 ex.111 ext.0 ext.1 part.0 part.1 part.2
+d. = 'default'; d.2 = 'set before'
+call SysFileSearch 'line 99', 'many.txt', 'd.'
+say 'over a default' d.0 d.1 d.2 d.11 d.12
+call SysFileTree 'tree/*.rex', 'd.', 'O'
+say 'a tree over it' d.0 d.1 d.2 d.12
+d. = 'default'; d.5 = 'kept'
+r = SysFileSearch('x', 'nosuch.txt', 'd.')
+say 'no file' r d.0 d.5 d.6
+trace r
+call SysFileSearch 'line 10', 'many.txt', 'tr.'
+call SysFileTree 'tree/*.txt', 'tt.', 'O'
+trace off
+say 'traced' tr.0 tr.1 tr.11 tt.0
 
 say '-- directories and files'
 call Show "SysMkDir('newdir')"
@@ -189,6 +207,14 @@ Tree: procedure
   end
   say 'tree ['spec'] ['options'] ['mask'] ->' r found.0
   if datatype(found.0, 'W') then do i = 1 to found.0; say ' ' found.i; end
+  return
+
+Exposed: procedure expose ex. ext. part.1
+  call SysFileSearch 'line 5', 'many.txt', 'ex.'
+  call SysFileTree 'tree/*.txt', 'ext.', 'O'
+  call SysFileSearch 'line 7', 'many.txt', 'part.'
+  call SysFileSearch 'line 7', 'many.txt', 'local.'
+  say 'inside' part.0 part.2 local.0 symbol('LOCAL.1')
   return
 
 Search: procedure
