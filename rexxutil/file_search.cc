@@ -45,28 +45,47 @@ Bytes Load(const char* from) {
   return x;
 }
 
-// |size| bytes of |from| into |to| in upper case: sixteen bytes at a time
-// when only a to z change, through |table| otherwise.
-void Fold(const char* from, char* to, size_t size, const unsigned char* table, bool ascii) {
-  size_t i = 0;
-  if (ascii) {
-    for (; i + sizeof(Bytes) <= size; i += sizeof(Bytes)) {
-      Bytes x = Load(from + i);
-      Bytes letters = (Bytes)(x - 'a' < 26);  // 0xff where a to z
-      x -= letters & 0x20;
-      memcpy(to + i, &x, sizeof x);
-    }
+// Where the first of |bytes| that is not zero lies, in memory order; -1
+// when all are.
+int FirstSet(Bytes bytes) {
+  uint64_t half[2];
+  memcpy(half, &bytes, sizeof half);
+  for (int i = 0; i < 2; ++i) {
+    if (!half[i]) continue;
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return 8 * i + __builtin_clzll(half[i]) / 8;
+#else
+    return 8 * i + __builtin_ctzll(half[i]) / 8;
+#endif
   }
-  for (; i < size; ++i) to[i] = static_cast<char>(table[static_cast<unsigned char>(from[i])]);
+  return -1;
+}
+
+// The first byte in [from, end) that is |letter| in either case (|letter|
+// in lower case), sixteen at a time; nullptr when there is none.
+const char* FindEitherCase(const char* from, const char* end, unsigned char letter) {
+  for (; end - from >= static_cast<ptrdiff_t>(sizeof(Bytes)); from += sizeof(Bytes)) {
+    int at = FirstSet((Bytes)((Load(from) | 0x20) == letter));
+    if (at >= 0) return from + at;
+  }
+  for (; from < end; ++from)
+    if ((static_cast<unsigned char>(*from) | 0x20) == letter) return from;
+  return nullptr;
 }
 
 // Finds a text by its least common byte (as a sample of the file has
-// them): memchr to each place of that byte, then a comparison of the whole.
+// them): a scan to each place of that byte, then a comparison of the
+// whole. When case does not matter, |target| is in upper case and the
+// text is compared through |upper|, the fold of every byte.
 class Finder {
  public:
-  Finder(const std::string& target, const char* sample, size_t size) : target_(target) {
+  Finder(const std::string& target, const unsigned char* upper, bool ascii, const char* sample,
+         size_t size)
+      : target_(target), upper_(upper), ascii_(ascii) {
     size_t count[256] = {};
-    for (size_t i = 0; i < size; ++i) ++count[static_cast<unsigned char>(sample[i])];
+    for (size_t i = 0; i < size; ++i)
+      ++count[upper ? upper[static_cast<unsigned char>(sample[i])]
+                    : static_cast<unsigned char>(sample[i])];
     for (size_t i = 1; i < target.size(); ++i)
       if (count[static_cast<unsigned char>(target[i])] <
           count[static_cast<unsigned char>(target[at_])])
@@ -79,19 +98,41 @@ class Finder {
     size_t size = target_.size();
     if (static_cast<size_t>(end - from) < size) return nullptr;
     const char* last = end - size;  // the last place it may start
-    for (const char* start = from; start <= last;) {
-      const char* hit = static_cast<const char*>(memchr(start + at_, target_[at_],
-                                                        static_cast<size_t>(last - start) + 1));
+    for (const char* start = from; start <= last; ++start) {
+      const char* hit = Anchor(start + at_, last + at_ + 1);
       if (!hit) return nullptr;
       start = hit - at_;
-      if (memcmp(start, target_.data(), size) == 0) return start;
-      ++start;
+      if (Matches(start)) return start;
     }
     return nullptr;
   }
 
  private:
+  // The first byte in [from, end) that folds to the anchor byte.
+  const char* Anchor(const char* from, const char* end) const {
+    unsigned char anchor = static_cast<unsigned char>(target_[at_]);
+    size_t size = static_cast<size_t>(end - from);
+    if (!upper_) return static_cast<const char*>(memchr(from, anchor, size));
+    if (ascii_) {  // only a to z fold, each to its capital
+      if (anchor >= 'A' && anchor <= 'Z') return FindEitherCase(from, end, anchor | 0x20);
+      return static_cast<const char*>(memchr(from, anchor, size));
+    }
+    for (; from < end; ++from)
+      if (upper_[static_cast<unsigned char>(*from)] == anchor) return from;
+    return nullptr;
+  }
+
+  bool Matches(const char* at) const {
+    if (!upper_) return memcmp(at, target_.data(), target_.size()) == 0;
+    for (size_t i = 0; i < target_.size(); ++i)
+      if (upper_[static_cast<unsigned char>(at[i])] != static_cast<unsigned char>(target_[i]))
+        return false;
+    return true;
+  }
+
   std::string target_;
+  const unsigned char* upper_;  // null when case matters
+  bool ascii_;
   size_t at_ = 0;  // which of its bytes to look for
 };
 
@@ -113,18 +154,15 @@ long CountLines(const char* begin, const char* end) {
 
 // Searches the lines in [begin, end), each ending in '\n' but perhaps the
 // last; *|number| is the first one's number, and is left the number of
-// the line after them (lines are not counted when |number| is null). |folded| is the same text in upper case, to search
-// in when case does not matter.
-void SearchBlock(const char* begin, const char* end, const char* folded, const Finder& finder,
-                 size_t target_size, long* number,
-                 const std::function<void(long, const char*, size_t)>& found) {
-  const char* haystack = folded ? folded : begin;
+// the line after them (lines are not counted when |number| is null).
+void SearchBlock(const char* begin, const char* end, const Finder& finder, size_t target_size,
+                 long* number, const std::function<void(long, const char*, size_t)>& found) {
   size_t size = static_cast<size_t>(end - begin);
   const char* counted = begin;  // the start of line *|number|
   for (size_t from = 0; from < size;) {
-    const char* hit = finder.Find(haystack + from, haystack + size);
+    const char* hit = finder.Find(begin + from, end);
     if (!hit) break;
-    size_t at = static_cast<size_t>(hit - haystack);
+    size_t at = static_cast<size_t>(hit - begin);
     const char* line = static_cast<const char*>(memrchr(begin, '\n', at));
     line = line ? line + 1 : begin;
     const char* newline = static_cast<const char*>(memchr(begin + at, '\n', size - at));
@@ -146,13 +184,14 @@ void SearchBlock(const char* begin, const char* end, const char* folded, const F
 
 bool SearchLines(int fd, const std::string& target, bool match_case, bool numbered,
                  const std::function<void(long, const char*, size_t)>& found) {
-  std::string wanted = target;
   unsigned char upper[256];
   bool ascii;
   MakeUpperTable(upper, &ascii);
-  if (!match_case) Fold(target.data(), &wanted[0], target.size(), upper, ascii);
+  std::string wanted = target;
+  if (!match_case)
+    for (char& c : wanted) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
   bool never = wanted.find('\n') != std::string::npos;  // no line holds it
-  std::vector<char> buffer, folded;
+  std::vector<char> buffer;
   std::unique_ptr<Finder> finder;  // made from the first block
   size_t kept = 0;  // bytes of a line not yet ended, at the buffer's start
   long number = 1;
@@ -170,14 +209,11 @@ bool SearchLines(int fd, const std::string& target, bool match_case, bool number
     size_t whole = end ? filled : last ? static_cast<size_t>(last - buffer.data()) + 1 : 0;
     if (whole > 0 && !never) {
       const char* text = buffer.data();
-      if (!match_case) {
-        if (folded.size() < whole) folded.resize(whole);
-        Fold(text, folded.data(), whole, upper, ascii);
-      }
-      const char* haystack = match_case ? text : folded.data();
-      if (!finder) finder = std::make_unique<Finder>(wanted, haystack, std::min(whole, kSample));
-      SearchBlock(text, text + whole, match_case ? nullptr : folded.data(), *finder, wanted.size(),
-                  numbered ? &number : nullptr, found);
+      if (!finder)
+        finder = std::make_unique<Finder>(wanted, match_case ? nullptr : upper, ascii, text,
+                                          std::min(whole, kSample));
+      SearchBlock(text, text + whole, *finder, wanted.size(), numbered ? &number : nullptr,
+                  found);
     }
     kept = filled - whole;
     if (kept > 0 && whole > 0) memmove(buffer.data(), buffer.data() + whole, kept);

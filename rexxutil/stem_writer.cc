@@ -30,16 +30,16 @@ bool PlainStem(const std::string& stem) {
 StemWriter::StemWriter(const std::string& stem)
     : stem_(stem), plain_(PlainStem(stem)), name_(stem) {}
 
-// Counts the element's number up in decimal in |number_| (its digits at
-// the end, most significant first) and puts the element's name in |name_|.
+// The next element's name: the number at the end of |name_| counted up in
+// decimal, in place.
 void StemWriter::NextNumber() {
-  size_t at = sizeof number_ - 1;  // one more: carry from the last digit up
-  while (number_[at] == '9') number_[at--] = '0';
-  number_[at] = number_[at] == 0 ? '1' : static_cast<char>(number_[at] + 1);
-  if (at < first_digit_) first_digit_ = at;
   ++count_;
-  name_.resize(stem_.size());
-  name_.append(number_ + first_digit_, sizeof number_ - first_digit_);
+  size_t at = name_.size();
+  while (at > stem_.size() && name_[at - 1] == '9') name_[--at] = '0';
+  if (at == stem_.size())
+    name_.insert(at, 1, '1');  // the first, or one digit more
+  else
+    ++name_[at - 1];
 }
 
 void StemWriter::Add(const char* head, size_t head_size, const char* tail, size_t tail_size) {

@@ -31,9 +31,7 @@ class StemWriter {
   interp::DirectVariables direct_;
   size_t count_ = 0;
   bool stored_ = true;
-  std::string name_;  // the stem's name, then the last element's number
-  char number_[20] = {};  // the last element's number, in decimal
-  size_t first_digit_ = sizeof number_;  // where its digits start
+  std::string name_;  // the last element's name: the stem's, then its number
   // Held for the pool: the values, one after another, |used_| bytes, and
   // where each ends.
   std::string text_;
