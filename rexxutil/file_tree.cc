@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "call.h"
+#include "stem_writer.h"
 
 namespace rexxutil {
 namespace {
@@ -83,9 +84,10 @@ bool SameFile(int fd, const struct stat& status) {
 // after each subdirectory when asked to. Names are taken relative to |fd|,
 // so that no path is too long for the system. Returns the directory's fd
 // open again (it may have been let go), or -1; false in *|ok| when the
-// walk could not go on (the tree moved under it).
+// walk could not go on (the tree moved under it). Each line goes to |out|
+// as it is found.
 int Walk(int fd, const std::string& path, const std::string& pattern, const Request& request,
-         int depth, std::vector<std::string>* lines, bool* ok) {
+         int depth, StemWriter* out, bool* ok) {
   int reading = dup(fd);
   DIR* stream = reading < 0 ? nullptr : fdopendir(reading);
   if (!stream) {
@@ -100,6 +102,8 @@ int Walk(int fd, const std::string& path, const std::string& pattern, const Requ
   }
   closedir(stream);
   bool need_status = !request.names_only;
+  std::string child = path == "/" ? "" : path;  // then "/" and the entry's name
+  size_t parent_size = child.size();
   for (const Entry& entry : entries) {
     const char* name = entry.name.c_str();
     struct stat status = {};
@@ -108,17 +112,25 @@ int Walk(int fd, const std::string& path, const std::string& pattern, const Requ
     bool is_directory = known ? entry.type == DT_DIR : S_ISDIR(status.st_mode);
     // A directory that the attribute mask refuses is not entered either.
     if (!MatchesMask(request, is_directory, fd, name)) continue;
-    std::string child = path == "/" ? "/" + entry.name : path + "/" + entry.name;
+    child.resize(parent_size);
+    child += '/';
+    child += entry.name;
     if (fnmatch(pattern.c_str(), name, 0) == 0 &&
-        (is_directory ? request.directories : request.files))
-      lines->push_back(TreeLine(status, child, request.form, request.names_only));
+        (is_directory ? request.directories : request.files)) {
+      if (request.names_only) {
+        out->Add(child.data(), child.size(), nullptr, 0);
+      } else {
+        std::string line = TreeLine(status, child, request.form, false);
+        out->Add(line.data(), line.size(), nullptr, 0);
+      }
+    }
     if (!request.recurse || !is_directory) continue;
     int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (sub < 0) continue;
     struct stat self;
     bool let_go = depth >= kHeldDepth && fstat(fd, &self) == 0;
     if (let_go) close(fd);
-    sub = Walk(sub, child, pattern, request, depth + 1, lines, ok);
+    sub = Walk(sub, child, pattern, request, depth + 1, out, ok);
     if (let_go) {
       fd = sub < 0 ? -1 : openat(sub, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (fd >= 0 && !SameFile(fd, self)) {
@@ -179,19 +191,19 @@ APIRET SysFileTree(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   std::string pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);
   if (pattern.empty()) pattern = "*";
   char resolved[PATH_MAX];
-  std::vector<std::string> lines;
   int code = 0;
+  DropVariable(stem);
+  StemWriter out(stem);
   if (realpath(directory.c_str(), resolved)) {
     int fd = open(resolved, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     bool ok = true;
-    if (fd >= 0) fd = Walk(fd, resolved, pattern, request, 0, &lines, &ok);
+    if (fd >= 0) fd = Walk(fd, resolved, pattern, request, 0, &out, &ok);
     if (fd >= 0) close(fd);
     if (!ok) code = 1;  // the tree moved while it was walked
   } else {
     code = 2;
   }
-  DropVariable(stem);
-  if (!SetStem(stem, lines)) return kIncorrectCall;
+  if (!out.Finish()) return kIncorrectCall;
   return Answer(result, code);
 }
 
