@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "call.h"
+#include "read_ahead.h"
 #include "stem_writer.h"
 
 namespace rexxutil {
 
 namespace {
 
-constexpr size_t kBlock = 1 << 20;
+constexpr size_t kBlock = 1 << 20, kBlocksAhead = 3;
 constexpr size_t kSample = 1 << 16;
 
 // Upper case as the C library has it in the current locale, a table of
@@ -191,33 +192,38 @@ bool SearchLines(int fd, const std::string& target, bool match_case, bool number
   if (!match_case)
     for (char& c : wanted) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
   bool never = wanted.find('\n') != std::string::npos;  // no line holds it
-  std::vector<char> buffer;
   std::unique_ptr<Finder> finder;  // made from the first block
-  size_t kept = 0;  // bytes of a line not yet ended, at the buffer's start
   long number = 1;
-  for (bool end = false; !end;) {
-    if (buffer.size() < kept + kBlock) buffer.resize(kept + kBlock);
-    ssize_t n = read(fd, buffer.data() + kept, kBlock);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    end = n == 0;
-    size_t filled = kept + static_cast<size_t>(n);
-    // Whole lines only, but for the file's last line.
-    const char* last = end ? nullptr
-                           : static_cast<const char*>(memrchr(buffer.data() + kept, '\n',
-                                                              static_cast<size_t>(n)));
-    size_t whole = end ? filled : last ? static_cast<size_t>(last - buffer.data()) + 1 : 0;
-    if (whole > 0 && !never) {
-      const char* text = buffer.data();
-      if (!finder)
-        finder = std::make_unique<Finder>(wanted, match_case ? nullptr : upper, ascii, text,
-                                          std::min(whole, kSample));
-      SearchBlock(text, text + whole, *finder, wanted.size(), numbered ? &number : nullptr,
-                  found);
+  // Whole lines, [begin, end), searched in the file's order.
+  auto search = [&](const char* begin, const char* end) {
+    if (begin == end || never) return;
+    if (!finder)
+      finder = std::make_unique<Finder>(wanted, match_case ? nullptr : upper, ascii, begin,
+                                        std::min(static_cast<size_t>(end - begin), kSample));
+    SearchBlock(begin, end, *finder, wanted.size(), numbered ? &number : nullptr, found);
+  };
+  ReadAhead reader(fd, kBlock, kBlocksAhead);
+  std::string open_line;  // a line that the last block did not end
+  for (;;) {
+    ReadAhead::Block block = reader.Next();
+    if (block.size < 0) return false;
+    if (block.size == 0) break;
+    const char* text = block.data;
+    const char* end = text + block.size;
+    if (!open_line.empty()) {
+      const char* newline = static_cast<const char*>(memchr(text, '\n', end - text));
+      open_line.append(text, newline ? newline + 1 : end);
+      if (!newline) continue;
+      search(open_line.data(), open_line.data() + open_line.size());
+      open_line.clear();
+      text = newline + 1;
     }
-    kept = filled - whole;
-    if (kept > 0 && whole > 0) memmove(buffer.data(), buffer.data() + whole, kept);
+    const char* last = static_cast<const char*>(memrchr(text, '\n', end - text));
+    const char* whole = last ? last + 1 : text;
+    search(text, whole);
+    open_line.assign(whole, end);
   }
+  search(open_line.data(), open_line.data() + open_line.size());  // the last, with no "\n"
   return true;
 }
 

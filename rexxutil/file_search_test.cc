@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace rexxutil {
@@ -32,19 +33,40 @@ std::vector<std::string> Plainly(const std::string& text, std::string target, bo
   return found;
 }
 
+// What SearchLines finds in |text|, as a file (read ahead) and through a
+// pipe (read as it comes); both must agree.
 std::vector<std::string> Searched(const std::string& text, const std::string& target,
                                   bool match_case) {
+  auto search = [&](int fd) {
+    std::vector<std::string> found;
+    EXPECT_TRUE(SearchLines(fd, target, match_case, true,
+                            [&](long number, const char* line, size_t size) {
+                              found.push_back(std::to_string(number) + ":" +
+                                              std::string(line, size));
+                            }));
+    return found;
+  };
   FILE* file = tmpfile();
   fwrite(text.data(), 1, text.size(), file);
   fflush(file);
   rewind(file);
-  std::vector<std::string> found;
-  EXPECT_TRUE(SearchLines(fileno(file), target, match_case, true,
-                          [&](long number, const char* line, size_t size) {
-                            found.push_back(std::to_string(number) + ":" + std::string(line, size));
-                          }));
+  std::vector<std::string> from_file = search(fileno(file));
   fclose(file);
-  return found;
+  int ends[2];
+  EXPECT_EQ(pipe(ends), 0);
+  std::thread writer([&] {
+    for (size_t at = 0; at < text.size();) {
+      ssize_t n = write(ends[1], text.data() + at, std::min<size_t>(65536, text.size() - at));
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    close(ends[1]);
+  });
+  std::vector<std::string> from_pipe = search(ends[0]);
+  writer.join();
+  close(ends[0]);
+  EXPECT_EQ(from_pipe, from_file);
+  return from_file;
 }
 
 TEST(SearchLinesTest, FindsWhatALineByLineSearchFinds) {
