@@ -1,5 +1,6 @@
 #include "read_ahead.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,31 +9,57 @@
 
 namespace rexxutil {
 
+namespace {
+
+// One byte through |fd|: false when the other side has closed it.
+bool Pass(int fd) {
+  char byte = 0;
+  ssize_t n;
+  do n = write(fd, &byte, 1);
+  while (n < 0 && errno == EINTR);
+  return n == 1;
+}
+
+bool Await(int fd) {
+  char byte;
+  ssize_t n;
+  do n = read(fd, &byte, 1);
+  while (n < 0 && errno == EINTR);
+  return n == 1;
+}
+
+}  // namespace
+
 ReadAhead::ReadAhead(int fd, size_t block_size, size_t blocks) : fd_(fd) {
   struct stat status;
-  bool ahead = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && blocks > 1;
-  slots_.resize(ahead ? blocks : 1);
-  for (Slot& slot : slots_) slot.data.resize(block_size);
-  if (!ahead) return;
-  // Signals stay with the interpreter's thread.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-  ahead_ = pthread_create(&thread_, nullptr, &ReadAhead::Run, this) == 0;
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (!ahead_) slots_.resize(1);  // no thread to be had: read when asked
+  bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && blocks > 1;
+  if (regular && pipe2(filled_, O_CLOEXEC) == 0 && pipe2(free_, O_CLOEXEC) == 0) {
+    slots_.resize(blocks);
+    for (Slot& slot : slots_) slot.data.resize(block_size);
+    // Signals stay with the interpreter's thread.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    ahead_ = pthread_create(&thread_, nullptr, &ReadAhead::Run, this) == 0;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  if (ahead_) {
+    for (size_t i = 0; i < blocks; ++i) Pass(free_[1]);  // every slot free (a pipe holds them)
+    return;
+  }
+  for (int end : {filled_[0], filled_[1], free_[0], free_[1]})
+    if (end >= 0) close(end);
+  slots_.assign(1, Slot());  // read when asked
+  slots_[0].data.resize(block_size);
 }
 
 ReadAhead::~ReadAhead() {
-  if (ahead_) {
-    pthread_mutex_lock(&mutex_);
-    stop_ = true;
-    pthread_cond_broadcast(&changed_);
-    pthread_mutex_unlock(&mutex_);
-    pthread_join(thread_, nullptr);
-  }
-  pthread_cond_destroy(&changed_);
-  pthread_mutex_destroy(&mutex_);
+  if (!ahead_) return;
+  close(free_[1]);  // the thread stops at its next wait
+  pthread_join(thread_, nullptr);
+  close(free_[0]);
+  close(filled_[0]);
+  close(filled_[1]);
 }
 
 void ReadAhead::ReadInto(int fd, Slot* slot) {
@@ -45,41 +72,34 @@ void ReadAhead::ReadInto(int fd, Slot* slot) {
 
 void* ReadAhead::Run(void* self) {
   ReadAhead* reader = static_cast<ReadAhead*>(self);
-  for (size_t next = 0;; ++next) {
-    pthread_mutex_lock(&reader->mutex_);
-    while (!reader->stop_ && next >= reader->released_ + reader->slots_.size())
-      pthread_cond_wait(&reader->changed_, &reader->mutex_);
-    bool stop = reader->stop_;
-    pthread_mutex_unlock(&reader->mutex_);
-    if (stop) return nullptr;
+  for (size_t next = 0; Await(reader->free_[0]); ++next) {
     Slot& slot = reader->slots_[next % reader->slots_.size()];
     ReadInto(reader->fd_, &slot);
-    pthread_mutex_lock(&reader->mutex_);
-    reader->read_ = next + 1;
-    pthread_cond_broadcast(&reader->changed_);
-    pthread_mutex_unlock(&reader->mutex_);
-    if (slot.size <= 0) return nullptr;
+    Pass(reader->filled_[1]);
+    if (slot.size <= 0) break;
   }
+  return nullptr;
 }
 
 ReadAhead::Block ReadAhead::Next() {
-  if (!ahead_) {
-    if (!given_ || slots_[0].size > 0) ReadInto(fd_, &slots_[0]);  // nothing after the end
-    given_ = true;
-    errno = slots_[0].error;
-    return {slots_[0].data.data(), slots_[0].size};
+  Slot* slot = &slots_[0];
+  if (ahead_) {
+    if (given_) {
+      Slot& last = slots_[(next_ - 1) % slots_.size()];
+      if (last.size <= 0) {  // nothing after the end
+        errno = last.error;
+        return {last.data.data(), last.size};
+      }
+      Pass(free_[1]);
+    }
+    Await(filled_[0]);
+    slot = &slots_[next_++ % slots_.size()];
+  } else if (!given_ || slot->size > 0) {  // nothing after the end
+    ReadInto(fd_, slot);
   }
-  pthread_mutex_lock(&mutex_);
-  if (given_ && slots_[released_ % slots_.size()].size > 0) {
-    ++released_;  // done with the last one
-    pthread_cond_broadcast(&changed_);
-  }
-  while (read_ <= released_) pthread_cond_wait(&changed_, &mutex_);
   given_ = true;
-  const Slot& slot = slots_[released_ % slots_.size()];
-  pthread_mutex_unlock(&mutex_);
-  errno = slot.error;
-  return {slot.data.data(), slot.size};
+  errno = slot->error;
+  return {slot->data.data(), slot->size};
 }
 
 }  // namespace rexxutil

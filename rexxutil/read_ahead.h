@@ -38,12 +38,13 @@ class ReadAhead {
 
   int fd_;
   std::vector<Slot> slots_;
-  pthread_mutex_t mutex_ = PTHREAD_MUTEX_INITIALIZER;
-  pthread_cond_t changed_ = PTHREAD_COND_INITIALIZER;
-  size_t read_ = 0;      // blocks the thread has read
-  size_t released_ = 0;  // blocks the reader is done with
-  bool given_ = false;   // the reader holds block |released_|
-  bool stop_ = false;
+  // The two sides hand the slots over through two pipes, a byte a slot:
+  // |filled_| from the thread when it has read one, |free_| from the
+  // reader when it is done with one (closed: stop).
+  int filled_[2] = {-1, -1};
+  int free_[2] = {-1, -1};
+  size_t next_ = 0;  // the slot the reader gets next
+  bool given_ = false;  // the reader holds slot |next_ - 1|
   bool ahead_ = false;  // the thread runs
   pthread_t thread_;
 };
