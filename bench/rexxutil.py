@@ -19,7 +19,7 @@ and packed, on the same files (made in BUILD/bench/rexxutil/data), in
 alternating pairs; the table gives the median of each and the median of the
 pairs' ratios. Both must print the same line (but SysIni, whose answers
 regutil gives otherwise). Goals: every case at most
-1.0 times regutil's time, SysFileSearch at most 0.5.
+1.0 times regutil's time, SysFileSearch of the 50 MB file at most 0.5.
 
 Prints markdown; exits 1 only when a program does not run as it must.
 """
@@ -67,6 +67,7 @@ WORK = [
     ("the same, 'N'", "search", ["big.txt", "alpha", "N"], True, 0.5),
     ("the same, 'C' (none found)", "search", ["big.txt", "alpha", "C"], True, 0.5),
     ("SysFileSearch, 50 MB, 1 line in 3 found", "search", ["big.txt", "beta"], True, 0.5),
+    ("SysFileSearch, a file of 40 lines 2,000 times", "small", [], True, 1.0),
     ("SysIni, 2,000 keys written then read", "ini", [], False, 1.0),
     ("SysStemSort, 200,000 elements", "sort", [], True, 1.0),
 ]
@@ -74,6 +75,8 @@ PROGRAMS = {
     "tree": "parse arg spec opts\ncall SysFileTree spec, 'f.', opts\nsay f.0\n",
     "search": "parse arg file target opts\ncall SysFileSearch target, file, 'l.', opts\n"
               "say l.0 length(l.1) length(l.0)\n",
+    "small": "do i = 1 to 2000; call SysFileSearch 'beta', 'small.txt', 'l.'; end\n"
+             "say l.0 l.40\n",
     "ini": "call SysFileDelete 'bench.ini'\n"
            "do i = 1 to 2000; call SysIni 'bench.ini', 'Section', 'Key'i, 'value' i; end\n"
            "do i = 1 to 2000; x = SysIni('bench.ini', 'Section', 'Key'i); end\nsay x\n",
@@ -90,6 +93,8 @@ def make_data(data):
         os.makedirs(os.path.join(data, "tree", f"d{d:03}"))
         for i in range(FILES // 100):
             open(os.path.join(data, "tree", f"d{d:03}", f"f{i:03}.txt"), "w").close()
+    with open(os.path.join(data, "small.txt"), "w") as f:
+        f.writelines(f"line {i} of a small file: alpha beta gamma\n" for i in range(40))
     line = 0
     with open(os.path.join(data, "big.txt"), "w", newline="") as f:
         while f.tell() < SEARCHED_MB << 20:

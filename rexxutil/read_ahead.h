@@ -13,8 +13,10 @@ namespace rexxutil {
 
 class ReadAhead {
  public:
-  // Reads |fd| from where it stands. Only a regular file is read ahead (a
-  // read of it always returns); a pipe or a device is read when asked.
+  // Reads |fd| from where it stands. Only a regular file of eight blocks
+  // or more is read ahead (a read of it always returns), and its blocks are
+  // kept for the next such file; a smaller one, a pipe or a device is read
+  // when asked.
   ReadAhead(int fd, size_t block_size, size_t blocks);
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;

@@ -36,7 +36,7 @@ std::string ReadAll(int fd, size_t block_size, int* ends) {
 }
 
 TEST(ReadAheadTest, GivesAFileInOrderThenItsEnd) {
-  for (size_t size : {0, 1, 4096, 4097, 100000}) {
+  for (size_t size : {0, 1, 4096, 4097, 32767, 32768, 100000, 200000}) {  // under 8 blocks: no thread
     std::string text = Content(size);
     FILE* file = tmpfile();
     fwrite(text.data(), 1, text.size(), file);
@@ -47,6 +47,21 @@ TEST(ReadAheadTest, GivesAFileInOrderThenItsEnd) {
     EXPECT_EQ(ends, 3);
     fclose(file);
   }
+}
+
+TEST(ReadAheadTest, GivesWhatASmallFileHasWhenRead) {
+  // Sized to the file when made, it still reads what was added since.
+  FILE* file = tmpfile();
+  fwrite("0123456789", 1, 10, file);
+  fflush(file);
+  rewind(file);
+  ReadAhead reader(fileno(file), 4096, 3);
+  std::string more = Content(10000);
+  ASSERT_EQ(pwrite(fileno(file), more.data(), more.size(), 10), 10000);
+  std::string all;
+  for (ReadAhead::Block block; (block = reader.Next()).size > 0;) all.append(block.data, block.size);
+  EXPECT_EQ(all, "0123456789" + more);
+  fclose(file);
 }
 
 TEST(ReadAheadTest, GivesAPipeAsItsWriterWritesIt) {
