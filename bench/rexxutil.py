@@ -132,7 +132,9 @@ def against_regutil(build, out):
                            stderr=subprocess.DEVNULL)
         theirs, ours, ratios = [], [], []
         first, _ = run_once(["regina", source, *args], data, same)  # warms the page cache
-        pairs = 5 if first > 0.5 else 11
+        # Enough pairs that a burst of the machine's load moves the median
+        # little: the short rows take more.
+        pairs = 31 if first < 0.1 else 15 if first < 0.5 else 7
         for _ in range(pairs):
             t1, said_theirs = run_once(["regina", source, *args], data, same)
             t2, said_ours = run_once([exe, *args], data)

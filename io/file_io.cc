@@ -102,11 +102,15 @@ bool Rename(const std::string& from, const std::string& to) {
 bool ReplaceFile(const std::string& path, const std::string& working,
                  const std::string& contents, mode_t mode, uid_t uid, gid_t gid, int* kept) {
   if (kept) *kept = -1;
-  unlink(working.c_str());
-  int fd = open(working.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = open(working.c_str(), flags, 0600);
+  if (fd < 0 && errno == EEXIST && unlink(working.c_str()) == 0)  // left by a writer killed
+    fd = open(working.c_str(), flags, 0600);
   if (fd < 0) return false;
   // The owner first: a change of owner can clear the set-id bits.
-  if (uid != static_cast<uid_t>(-1) && (uid != geteuid() || gid != getegid()) &&
+  static const uid_t own_uid = geteuid();
+  static const gid_t own_gid = getegid();
+  if (uid != static_cast<uid_t>(-1) && (uid != own_uid || gid != own_gid) &&
       fchown(fd, uid, gid) != 0) {
     int ignored = fchown(fd, static_cast<uid_t>(-1), gid);  // the group alone, if that may be
     (void)ignored;
