@@ -20,7 +20,6 @@ void DirectVariables::Set(std::string_view name, std::string_view head, std::str
   Tsd* tsd = State();
   if (!name_ || static_cast<size_t>(name_->room) < name.size()) {
     if (name_) __regina_give_a_strengTSD(tsd, name_);
-    name_ = nullptr;
     name_ = __regina_get_a_strengTSD(tsd, static_cast<int>(name.size() < 32 ? 32 : name.size()));
   }
   std::memcpy(name_->text, name.data(), name.size());
