@@ -84,9 +84,11 @@ class Finder {
          size_t size)
       : target_(target), upper_(upper), ascii_(ascii) {
     size_t count[256] = {};
-    for (size_t i = 0; i < size; ++i)
-      ++count[upper ? upper[static_cast<unsigned char>(sample[i])]
-                    : static_cast<unsigned char>(sample[i])];
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(sample);
+    if (upper)
+      for (size_t i = 0; i < size; ++i) ++count[upper[bytes[i]]];
+    else
+      for (size_t i = 0; i < size; ++i) ++count[bytes[i]];
     for (size_t i = 1; i < target.size(); ++i)
       if (count[static_cast<unsigned char>(target[i])] <
           count[static_cast<unsigned char>(target[at_])])
