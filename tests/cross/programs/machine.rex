@@ -30,6 +30,17 @@ end
 call lineout file
 call SysFileSearch 'of', file, 'found.', 'N'
 say 'found' found.0':' found.1 '/' found.3
+/* The target in either case at every place of a sixteen-byte step, after
+   a decoy of its first letter. */
+cases = dir'/cases.txt'
+do k = 0 to 40
+  call lineout cases, copies('x', k)'N'copies('y', k // 17)'needLE' k
+end
+call lineout cases
+call SysFileSearch 'NEEDLE', cases, 'hits.'
+sum = 0
+do i = 1 to hits.0; sum = sum + word(hits.i, words(hits.i)); end
+say 'either case' hits.0 sum
 call SysFileTree dir'/*', 'files.', 'FO'
 say 'files' files.0 substr(files.1, lastpos('/', files.1) + 1)
 call SysStemSort 'found.', 'D'
@@ -41,6 +52,7 @@ call SysIni ini, 'App', 'ALL:', 'keys.'
 say 'keys' keys.0 keys.1
 call SysFileDelete ini
 call SysFileDelete file
+call SysFileDelete cases
 call SysRmDir dir
 
 'printf "%s\n" alpha beta gamma | rxqueue'

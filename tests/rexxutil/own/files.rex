@@ -38,6 +38,17 @@ call Show "SysSaveRexxMacroSpace('tree/m' || nul || 'x')"
 call Show "SysLoadRexxMacroSpace('tree/m' || nul || 'x')"
 call SysFileTree 'tree/*', 'f.', 'O'
 say 'left in tree:' f.0
+
+say '-- SysFileSearch finds the target right after a part of its start'
+call lineout 'partial.txt', 'NNEEDLE'
+call lineout 'partial.txt', 'x nneedle'
+call lineout 'partial.txt', 'aab'
+call lineout 'partial.txt', 'abab'
+call lineout 'partial.txt'
+call SysFileSearch 'NEEDLE', 'partial.txt', 'p.'
+say 'any case:' p.0 p.1 '/' p.2
+call SysFileSearch 'ab', 'partial.txt', 'p.', 'C'
+say 'case matters:' p.0 p.1 '/' p.2
 exit 0
 
 Show:
