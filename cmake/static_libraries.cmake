@@ -4,9 +4,17 @@
 find_library(REGINA_STATIC NAMES libregina.a REQUIRED)
 find_library(ZLIB_STATIC NAMES libz.a REQUIRED)
 find_path(REGINA_INCLUDE rexxsaa.h REQUIRED)
+# The C library's crypt, which Regina 3.9.5 calls (libcrypt-dev); a static
+# library adds only what is called, so an interpreter without it is linked
+# as before.
+find_library(CRYPT_STATIC NAMES libcrypt.a)
+set(crypt "")
+if(CRYPT_STATIC)
+  set(crypt ${CRYPT_STATIC})
+endif()
 add_library(regina INTERFACE)
 target_include_directories(regina INTERFACE ${REGINA_INCLUDE})
-target_link_libraries(regina INTERFACE ${REGINA_STATIC} ${CMAKE_DL_LIBS} m pthread)
+target_link_libraries(regina INTERFACE ${REGINA_STATIC} ${crypt} ${CMAKE_DL_LIBS} m pthread)
 add_library(zlib_static INTERFACE)
 target_link_libraries(zlib_static INTERFACE ${ZLIB_STATIC})
 

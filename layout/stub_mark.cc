@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "block_format.h"
+#include "targets_table.h"
 
 namespace stub {
 
@@ -47,8 +48,9 @@ struct Elf {
 };
 
 // Debian's architectures by ELF machine, class (2: 64-bit), byte order
-// (2: big-endian) and, for 32-bit ARM, the float ABI flag in e_flags.
-constexpr uint32_t kArmHardFloat = 0x400;  // EF_ARM_ABI_FLOAT_HARD
+// (2: big-endian) and, for 32-bit ARM, the float ABI flag in e_flags: every
+// line of the table of targets (cmake/targets.txt), of every release, and
+// big-endian ppc64, which is no target but is named for what it is.
 struct Machine {
   uint16_t machine;
   int elf_class, data;
@@ -56,13 +58,13 @@ struct Machine {
   uint32_t clear;  // a flag that must not be
   const char* name;
 };
+#define TEMPUS_MACHINE(arch, uname, machine, bits, big_endian, flag, clear, qemu, in_release) \
+  {machine, (bits) == 64 ? 2 : 1, (big_endian) ? 2 : 1, flag, clear, arch},
 constexpr Machine kMachines[] = {
-    {62, 2, 1, 0, 0, "amd64"},   {183, 2, 1, 0, 0, "arm64"},
-    {40, 1, 1, 0, kArmHardFloat, "armel"}, {40, 1, 1, kArmHardFloat, 0, "armhf"},
-    {3, 1, 1, 0, 0, "i386"},     {8, 2, 1, 0, 0, "mips64el"},
-    {8, 1, 1, 0, 0, "mipsel"},   {21, 2, 1, 0, 0, "ppc64el"},
-    {21, 2, 2, 0, 0, "ppc64"},   {22, 2, 2, 0, 0, "s390x"},
+    TEMPUS_TARGET_TABLE(TEMPUS_MACHINE)
+    {21, 2, 2, 0, 0, "ppc64"},
 };
+#undef TEMPUS_MACHINE
 
 std::string NameOf(uint16_t machine, int elf_class, int data, uint64_t flags) {
   for (const Machine& known : kMachines)

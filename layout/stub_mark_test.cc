@@ -104,7 +104,8 @@ TEST(StubMarkTest, NamesTheMachineAFileIsBuiltFor) {
       {1, 1, 40, 0x5000200, "armel"},  // EABI 5, soft float
       {2, 1, 8, 0x80000007, "mips64el"},
       {1, 1, 8, 0x70001007, "mipsel"},
-      {2, 1, 243, 0, "ELF machine 243, 64-bit, little-endian"},
+      {2, 1, 243, 0x5, "riscv64"},  // RVC, double-float ABI
+      {2, 1, 258, 0, "ELF machine 258, 64-bit, little-endian"},
       {2, 2, 183, 0, "ELF machine 183, 64-bit, big-endian"},
   };
   for (const Case& c : cases) {

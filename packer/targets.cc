@@ -1,53 +1,45 @@
 #include "targets.h"
 
-#include <utility>
-
-#include "stub_mark.h"
+#include "targets_table.h"
 
 namespace targets {
 
 namespace {
 
-const char* HostName() {
-#if defined(__x86_64__)
-  return "amd64";
-#elif defined(__aarch64__)
-  return "arm64";
-#elif defined(__powerpc64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  return "ppc64el";
-#elif defined(__mips64) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  return "mips64el";
-#elif defined(__s390x__)
-  return "s390x";
-#elif defined(__i386__)
-  return "i386";
-#elif defined(__arm__) && defined(__ARM_PCS_VFP)
-  return "armhf";
-#elif defined(__arm__)
-  return "armel";
-#elif defined(__mips__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  return "mipsel";
-#else
-#error "rxpack runs on a Debian release architecture"
-#endif
+struct Line {
+  Target target;
+  bool in_release;  // one of the targets of this build's release
+};
+
+#define TEMPUS_LINE(arch, uname, machine, bits, big_endian, flag, clear, qemu, in_release) \
+  {{arch, uname, machine, bits, big_endian, qemu}, in_release},
+constexpr Line kTable[] = {TEMPUS_TARGET_TABLE(TEMPUS_LINE)};
+#undef TEMPUS_LINE
+
+constexpr bool Same(const char* a, const char* b) {
+  return *a == *b && (*a == '\0' || Same(a + 1, b + 1));
 }
+
+// Whether the table's line for the architecture this is built for has
+// this compiler's word size and byte order.
+constexpr bool DescribesThisBuild() {
+  for (const Line& line : kTable)
+    if (Same(line.target.name, TEMPUS_BUILD_ARCH))
+      return line.in_release && line.target.bits == static_cast<int>(8 * sizeof(void*)) &&
+             line.target.big_endian == (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__);
+  return false;
+}
+static_assert(DescribesThisBuild(),
+              "the table of targets has no line of this release for this build's "
+              "architecture, or one of another word size or byte order");
 
 }  // namespace
 
 const std::vector<Target>& All() {
-  // The names and qemu-user's processor names; the ELF identity comes from
-  // the stub check's table of machines.
   static const std::vector<Target> all = [] {
-    const std::pair<const char*, const char*> names[] = {
-        {"amd64", "x86_64"},     {"arm64", "aarch64"}, {"armel", "arm"},
-        {"armhf", "arm"},        {"i386", "i386"},     {"mips64el", "mips64el"},
-        {"mipsel", "mipsel"},    {"ppc64el", "ppc64le"}, {"s390x", "s390x"}};
     std::vector<Target> targets;
-    for (const auto& [name, processor] : names) {
-      Target target{name, 0, 0, false, processor};
-      stub::MachineOf(name, &target.machine, &target.bits, &target.big_endian);
-      targets.push_back(target);
-    }
+    for (const Line& line : kTable)
+      if (line.in_release) targets.push_back(line.target);
     return targets;
   }();
   return all;
@@ -55,11 +47,11 @@ const std::vector<Target>& All() {
 
 const Target* Find(const std::string& name) {
   for (const Target& target : All())
-    if (name == target.name) return &target;
+    if (name == target.name || (*target.uname && name == target.uname)) return &target;
   return nullptr;
 }
 
-const Target& Host() { return *Find(HostName()); }
+const Target& Host() { return *Find(TEMPUS_BUILD_ARCH); }
 
 bool SharesHostLayout(const Target& target) {
   return target.bits == Host().bits && target.big_endian == Host().big_endian;

@@ -12,14 +12,17 @@ namespace targets {
 
 struct Target {
   const char* name;  // as dpkg --print-architecture prints it
+  const char* uname;  // as uname -m prints it there ("" when it is not one name)
   uint16_t machine;  // e_machine of its stubs
   int bits;          // 32 or 64: ELF class and word size
   bool big_endian;
   const char* processor;  // qemu-user's name for it: qemu-PROCESSOR
 };
 
-// Every Debian 12 release architecture, in dpkg's order of names.
+// Every target of the Debian release that rxpack was built on, in the order
+// of the table of targets (cmake/targets.txt).
 const std::vector<Target>& All();
+// The target named |name| by Debian or as uname -m names it, or nullptr.
 const Target* Find(const std::string& name);
 // The architecture rxpack itself runs on; its stub is plain rxlaunch.
 const Target& Host();

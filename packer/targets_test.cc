@@ -5,19 +5,43 @@
 #include <set>
 
 #include "stub_mark.h"
+#include "targets_table.h"
 
-TEST(TargetsTest, KnowsEveryDebianReleaseArchitectureAndWhichShareTheHostsLayout) {
-  std::string all, shared;
+TEST(TargetsTest, FindsTargetsByDebiansNameOrUnamesAndKnowsWhichShareTheHostsLayout) {
+  EXPECT_STREQ(targets::Host().name, "amd64");
+  const std::string release = TEMPUS_DEBIAN_RELEASE;
+  struct Case {
+    const char* name;
+    const char* target;  // nullptr: none
+    bool shares_layout;
+  };
+  const Case cases[] = {
+      {"amd64", "amd64", true},    {"x86_64", "amd64", true},   {"aarch64", "arm64", true},
+      {"armv7l", "armhf", false},  {"armel", "armel", false},   {"i686", "i386", false},
+      {"ppc64le", "ppc64el", true}, {"s390x", "s390x", false},
+      {"riscv64", release == "13" ? "riscv64" : nullptr, true},
+      {"mipsel", release == "12" ? "mipsel" : nullptr, false},
+      {"mips64el", release == "12" ? "mips64el" : nullptr, true},
+      {"", nullptr, false},        {"AMD64", nullptr, false},   {"ppc64", nullptr, false},
+      {"armv7", nullptr, false},   {"arm", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    const targets::Target* found = targets::Find(c.name);
+    if (!c.target) {
+      EXPECT_EQ(found, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(found, nullptr) << c.name;
+    EXPECT_STREQ(found->name, c.target);
+    EXPECT_EQ(targets::SharesHostLayout(*found), c.shares_layout) << c.name;
+  }
+  // No name of one target is a name of another.
   for (const targets::Target& target : targets::All()) {
     EXPECT_EQ(targets::Find(target.name), &target);
-    all += std::string(all.empty() ? "" : " ") + target.name;
-    if (targets::SharesHostLayout(target)) shared += std::string(" ") + target.name;
+    if (*target.uname) {
+      EXPECT_EQ(targets::Find(target.uname), &target) << target.uname;
+    }
   }
-  EXPECT_EQ(all, "amd64 arm64 armel armhf i386 mips64el mipsel ppc64el s390x");
-  EXPECT_STREQ(targets::Host().name, "amd64");
-  EXPECT_EQ(shared, " amd64 arm64 mips64el ppc64el");
-  for (const char* name : {"riscv64", "", "AMD64", "x86_64", "ppc64"})
-    EXPECT_EQ(targets::Find(name), nullptr) << name;
 }
 
 TEST(TargetsTest, FindsTheEmulatorOnTheSearchPathAndTheTokenizerBesideTheStub) {

@@ -7,29 +7,39 @@
 # configuration of this script's own, so the machine's dpkg architectures
 # and package lists stay as they are; apt checks them against Debian's
 # archive keys as it checks any download.
-# Usage: tools/cross-deps.sh [DIR] [ARCH ...]   (default: build/cross, every target)
+# The targets are those of the table of targets (cmake/targets.txt) for
+# this machine's Debian release (/etc/os-release), but the host.
+# Usage: tools/cross-deps.sh [--list] [DIR] [ARCH ...]   (default: build/cross, every target)
+# --list: print each target and its cross compiler's package, install nothing.
 set -e
+list=""
+[ "$1" = "--list" ] && { list=yes; shift; }
 dir=${1:-build/cross}
 [ $# -gt 0 ] && shift
-# ARCH and the cross compiler package that builds for it.
-table="arm64:g++-aarch64-linux-gnu
-armel:g++-arm-linux-gnueabi
-armhf:g++-arm-linux-gnueabihf
-i386:g++-i686-linux-gnu
-mips64el:g++-mips64el-linux-gnuabi64
-mipsel:g++-mipsel-linux-gnu
-ppc64el:g++-powerpc64le-linux-gnu
-s390x:g++-s390x-linux-gnu"
+table=${TEMPUS_TARGETS_TABLE:-$(dirname "$0")/../cmake/targets.txt}
+# The release, as cmake/targets.cmake takes it: a Debian without a version
+# (testing, unstable) takes the newest the table knows.
+lines=$(grep -v '^#' "$table" | awk 'NF')
+release=$( (. /etc/os-release 2>/dev/null; echo "${VERSION_ID%%.*}") )
+releases=$(echo "$lines" | awk '{print $10}' | tr ',' '\n' | sort -n | uniq)
+echo "$releases" | grep -qx "$release" || release=$(echo "$releases" | tail -1)
+# ARCH and the cross compiler package that builds for it, for this release.
+table=$(echo "$lines" | awk -v r="$release" '("," $10 ",") ~ ("," r ",") {print $1 ":g++-" $8}')
 host=$(dpkg --print-architecture)
 targets="$*"
 [ -n "$targets" ] || targets=$(echo "$table" | cut -d: -f1 | grep -vx "$host" | tr '\n' ' ')
 tools="qemu-user"
 for arch in $targets; do
   compiler=$(echo "$table" | grep "^$arch:" | cut -d: -f2)
-  [ -n "$compiler" ] || { echo "cross-deps.sh: unknown target $arch" >&2; exit 2; }
+  [ -n "$compiler" ] || { echo "cross-deps.sh: $arch is not a target of Debian $release in the table of targets (cmake/targets.txt)" >&2; exit 2; }
   tools="$tools $compiler"
+  [ -z "$list" ] || echo "$arch $compiler"
 done
+[ -z "$list" ] || exit 0
 libs="zlib1g-dev libfaketime"
+# The C library's crypt, where the interpreter calls it (Regina 3.9.5).
+nm -u "$(dpkg -L libregina3-dev | grep '/libregina\.a$')" 2>/dev/null | grep -qw crypt &&
+  libs="$libs libcrypt-dev"
 # i386's own C library as well: qemu-i386 hangs at a fork of a program
 # that runs on the cross compiler's copy (libc6-i386-cross).
 extra_i386="libc6"

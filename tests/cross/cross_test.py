@@ -14,7 +14,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from packing import MAINPROG_MODULES  # noqa: E402
+import targets  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -24,23 +26,15 @@ RXPACK = os.path.join(BUILD, "rxpack")
 KEEP = os.path.join(BUILD, "rxpack_keep_addresses")
 GOLDEN = os.path.join(SOURCE, "tests", "driver", "expected")
 
-# Each target's emulator and its triplet (where its libraries lie).
-EMULATED = {
-    "arm64": ("qemu-aarch64", "aarch64-linux-gnu"),
-    "armel": ("qemu-arm", "arm-linux-gnueabi"),
-    "armhf": ("qemu-arm", "arm-linux-gnueabihf"),
-    "i386": ("qemu-i386", "i386-linux-gnu"),
-    "mips64el": ("qemu-mips64el", "mips64el-linux-gnuabi64"),
-    "mipsel": ("qemu-mipsel", "mipsel-linux-gnu"),
-    "ppc64el": ("qemu-ppc64le", "powerpc64le-linux-gnu"),
-    "s390x": ("qemu-s390x", "s390x-linux-gnu"),
-}
+# Each target's emulator and the folder of the cross compiler's libraries.
+TABLE = targets.read(BUILD)
+EMULATED = {t.arch: (targets.emulator(t), t.triplet) for t in TABLE.values() if t.arch != "amd64"}
 # Where a dynamically linked program's libraries lie: the cross compiler's
 # C library, but i386's own (tools/cross-deps.sh), since qemu-i386 hangs at
 # a fork of a program that runs on the cross compiler's.
 LIBRARIES = {"i386": os.path.join(CROSS_ROOT, "i386")}
 # Those whose interpreter reads another image layout than amd64's.
-OTHER_LAYOUT = {"armel", "armhf", "i386", "mipsel", "s390x"}
+OTHER_LAYOUT = targets.other_layout(TABLE)
 TARGETS = ["amd64"] + os.environ.get("TEMPUS_CROSS_STUBS", " ".join(EMULATED)).split()
 CLEAN_ENV = {"PATH": "/usr/bin:/bin", "TZ": "UTC", "LC_ALL": "C"}
 
@@ -118,7 +112,8 @@ def run_on(target, path, args=(), day=None):
     else:
         emulator, triplet = EMULATED[target]
         argv = [emulator, "-L", LIBRARIES.get(target, "/usr/" + triplet)] + argv
-        preload = os.path.join(CROSS_ROOT, target, "usr/lib", triplet, "faketime/libfaketime.so.1")
+        preload = os.path.join(CROSS_ROOT, target, "usr/lib", TABLE[target].multiarch,
+                               "faketime/libfaketime.so.1")
     if day:
         fake = {"LD_PRELOAD": preload, "FAKETIME": "@%s 12:00:00" % day}
         if target == "amd64":
@@ -248,13 +243,9 @@ class CrossTest(unittest.TestCase):
     def test_each_target_was_packed_with_its_own_stub(self):
         for target in TARGETS:
             with self.subTest(target):
-                machine = subprocess.run(["readelf", "-h", self.pack(target, "hello", [
-                    "tests/cross/programs/arguments.rex"])], capture_output=True, text=True)
-                expected = {"amd64": "X86-64", "arm64": "AArch64", "armel": "ARM",
-                            "armhf": "ARM", "i386": "Intel 80386", "mips64el": "MIPS R3000",
-                            "mipsel": "MIPS R3000", "ppc64el": "PowerPC64",
-                            "s390x": "IBM S/390"}
-                self.assertRegex(machine.stdout, r"Machine:\s+.*" + expected[target])
+                packed = self.pack(target, "hello", ["tests/cross/programs/arguments.rex"])
+                self.assertTrue(targets.built_for(packed, TABLE[target]),
+                                "%s: %s" % (target, targets.elf_identity(packed)))
                 info = subprocess.run([RXPACK, "--info", os.path.join(self._dir.name, target,
                                                                      "hello")],
                                       capture_output=True, text=True)

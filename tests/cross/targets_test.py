@@ -5,17 +5,21 @@ stub, so these tests need no cross build."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import targets  # noqa: E402
 
 BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", "build"))
 RXPACK = os.path.join(BUILD, "rxpack")
 RXLAUNCH = os.path.join(BUILD, "rxlaunch")
-# Every target, and those whose interpreter reads another image layout
-# than amd64's, with their emulator.
-TARGETS = ["amd64", "arm64", "armel", "armhf", "i386", "mips64el", "mipsel", "ppc64el", "s390x"]
-EMULATED = {"armel": "qemu-arm", "armhf": "qemu-arm", "i386": "qemu-i386",
-            "mipsel": "qemu-mipsel", "s390x": "qemu-s390x"}
+# Every target of the build's release, and those whose interpreter reads
+# another image layout than amd64's, with their emulator.
+TABLE = targets.read(BUILD)
+TARGETS = list(TABLE)
+EMULATED = {arch: targets.emulator(TABLE[arch]) for arch in targets.other_layout(TABLE)}
 # The stubs for other targets that this build made.
 CROSS_STUBS = [arch for arch in TARGETS[1:]
                if os.path.exists(os.path.join(BUILD, "stubs", "rxlaunch-" + arch))]
@@ -63,8 +67,8 @@ class TargetsTest(unittest.TestCase):
     def test_refuses_targets_it_cannot_pack_for_before_writing_anything(self):
         installed = "installed targets: " + " ".join(["amd64"] + CROSS_STUBS)
         cases = [
-            (["--target", "riscv64"], 2, ["unknown target 'riscv64'", installed]),
-            (["--target", "x86_64"], 2, ["unknown target 'x86_64'", installed]),
+            (["--target", "sparc64"], 2, ["unknown target 'sparc64'", installed]),
+            (["--target", "x86-64"], 2, ["unknown target 'x86-64'", installed]),
             (["--target", "AMD64"], 2, ["unknown target 'AMD64'", installed]),
         ]
         for args, status, phrases in cases:

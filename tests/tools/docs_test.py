@@ -39,7 +39,7 @@ class DocsTest(unittest.TestCase):
         readme = re.search(r"^## rxpack\n(.*?)^## ", read("README.md"), re.M | re.S).group(1)
         self.assertLessEqual(documented, set(OPTION.findall(readme)),
                              "in rxpack(1) but not in the README")
-        completion = re.search(r'local options="(.*)"', read("completion", "rxpack")).group(1)
+        completion = re.search(r'local options="(.*)"', read("completion", "rxpack.in")).group(1)
         self.assertEqual(set(completion.split()), documented, "completion against rxpack(1)")
 
     def test_readme_holds_the_rxpack_page_as_rendered(self):

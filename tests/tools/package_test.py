@@ -5,15 +5,20 @@ import glob
 import os
 import re
 import subprocess
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import targets  # noqa: E402
 
 BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", "build"))
 CLEAN_ENV = {"PATH": "/usr/bin:/bin", "LD_LIBRARY_PATH": "/nonexistent", "TZ": "UTC"}
 PAGES = ["man1/rxpack.1.gz", "man1/tempus.1.gz", "man1/tempus-date.1.gz", "man7/tempus.7.gz"]
 # The only tags a package may carry: the stubs and tokenizers for other
 # targets are built for other machines (lintian takes i386 for amd64's own).
-ARCHES = ("arm64", "armel", "armhf", "i386", "mips64el", "mipsel", "ppc64el", "s390x")
+TABLE = targets.read(BUILD)
+ARCHES = [arch for arch in TABLE if arch != "amd64"]
 CROSS_STUBS = ["usr/libexec/tempus/" + kind + "-" + arch for arch in ARCHES if arch != "i386"
                for kind in ("rxlaunch", "rxtokenize")]
 # Every program is linked static: lintian names a static-pie program a
@@ -90,10 +95,7 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(os.readlink(self.path("share/tempus/TEMPUS.rex")), "tempus.rex")
 
     def test_carries_the_stub_of_each_target_built(self):
-        machines = {"arm64": "AArch64", "armel": "ARM", "armhf": "ARM", "i386": "Intel 80386",
-                    "mips64el": "MIPS R3000", "mipsel": "MIPS R3000", "ppc64el": "PowerPC64",
-                    "s390x": "IBM S/390"}
-        built = [arch for arch in machines
+        built = [arch for arch in ARCHES
                  if os.path.exists(os.path.join(BUILD, "stubs", "rxlaunch-" + arch))]
         listed = run([self.path("bin/rxpack"), "--list-targets"], env=CLEAN_ENV, check=True)
         self.assertEqual([line.split()[0] for line in listed.stdout.splitlines()],
@@ -106,8 +108,7 @@ class PackageTest(unittest.TestCase):
                 out = os.path.join(self._dir.name, "hi-" + arch)
                 run([self.path("bin/rxpack"), "--target", arch, program, "-o", out],
                     env=CLEAN_ENV, check=True)
-                header = run(["readelf", "-h", out]).stdout
-                self.assertRegex(header, r"Machine:\s+.*" + machines[arch])
+                self.assertTrue(targets.built_for(out, TABLE[arch]), targets.elf_identity(out))
 
     def test_binaries_are_stripped_and_packed_files_run(self):
         stubs = [os.path.relpath(name, self.path()) for name in
@@ -151,14 +152,15 @@ class PackageTest(unittest.TestCase):
         return sorted(line for line in done.stdout.split("\n") if line)
 
     def test_completion(self):
+        names = list(TABLE)
         cases = [
             (["rxpack", "--in"], ["--info"]),
             (["rxpack", "--la"], ["--launcher"]),
             (["rxpack", "--l"], ["--launcher", "--list-targets"]),
-            (["rxpack", "--target", ""], ["amd64", "arm64", "ppc64el"]),
-            (["rxpack", "--target", "a"], ["amd64", "arm64"]),
-            (["rxpack", "--target", "="], ["amd64", "arm64", "ppc64el"]),  # --target=
-            (["rxpack", "--target", "=", "p"], ["ppc64el"]),               # --target=p
+            (["rxpack", "--target", ""], names),
+            (["rxpack", "--target", "a"], [t for t in names if t.startswith("a")]),
+            (["rxpack", "--target", "="], names),                            # --target=
+            (["rxpack", "--target", "=", "p"], ["ppc64el"]),                 # --target=p
             (["rxpack", "prog.rex", "--output", "=", "w"], ["with space.rex"]),
             (["rxpack", "pr"], ["prog.rex"]),
             (["rxpack", "prog.rex", "-o", "w"], ["with space.rex"]),
