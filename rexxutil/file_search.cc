@@ -142,8 +142,8 @@ class Finder {
 // Lines from |begin| to |end|, each ending in '\n' but perhaps the last:
 // the newlines, counted sixteen bytes at a time, each byte of |sum|
 // counting one column for up to 255 steps.
-long CountLines(const char* begin, const char* end) {
-  long lines = 0;
+int64_t CountLines(const char* begin, const char* end) {
+  int64_t lines = 0;
   while (static_cast<size_t>(end - begin) >= sizeof(Bytes)) {
     Bytes sum = {};
     for (int step = 0; step < 255 && static_cast<size_t>(end - begin) >= sizeof(Bytes);
@@ -159,7 +159,8 @@ long CountLines(const char* begin, const char* end) {
 // last; *|number| is the first one's number, and is left the number of
 // the line after them (lines are not counted when |number| is null).
 void SearchBlock(const char* begin, const char* end, const Finder& finder, size_t target_size,
-                 long* number, const std::function<void(long, const char*, size_t)>& found) {
+                 int64_t* number,
+                 const std::function<void(int64_t, const char*, size_t)>& found) {
   size_t size = static_cast<size_t>(end - begin);
   const char* counted = begin;  // the start of line *|number|
   for (size_t from = 0; from < size;) {
@@ -183,10 +184,55 @@ void SearchBlock(const char* begin, const char* end, const Finder& finder, size_
   if (number) *number += CountLines(counted, end);
 }
 
+// The lines a search found, one after another, each with its number in
+// front when numbered ("12:text"), in parts of about a megabyte, each
+// freed once stored, so that the lines are held twice only a part at a time.
+class Found {
+ public:
+  void Add(bool numbered, int64_t number, const char* line, size_t size) {
+    if (parts_.empty() || parts_.back().text.size() >= kBlock) parts_.emplace_back();
+    Part& part = parts_.back();
+    if (numbered) {
+      char head[24];
+      char* end = std::to_chars(head, head + sizeof head - 1, number).ptr;
+      *end++ = ':';
+      part.text.append(head, end);
+    }
+    part.text.append(line, size);
+    part.ends.push_back(part.text.size());
+  }
+  // Stores the lines into |stem| and lets them go.
+  bool MoveInto(const std::string& stem) {
+    StemWriter writer(stem);
+    for (Part& part : parts_) {
+      size_t start = 0;
+      for (size_t end : part.ends) {
+        writer.Add(nullptr, 0, part.text.data() + start, end - start);
+        start = end;
+      }
+      Part().swap(part);
+    }
+    return writer.Finish();
+  }
+  void swap(Found& other) { parts_.swap(other.parts_); }
+
+ private:
+  struct Part {
+    std::string text;
+    std::vector<size_t> ends;
+    void swap(Part& other) {
+      text.swap(other.text);
+      ends.swap(other.ends);
+    }
+  };
+  std::vector<Part> parts_;
+};
+
 }  // namespace
 
-bool SearchLines(int fd, const std::string& target, bool match_case, bool numbered,
-                 const std::function<void(long, const char*, size_t)>& found) {
+SearchEnd SearchLines(int fd, const std::string& target, bool match_case, bool numbered,
+                      const std::function<void(int64_t, const char*, size_t)>& found,
+                      size_t longest) {
   unsigned char upper[256];
   bool ascii;
   MakeUpperTable(upper, &ascii);
@@ -194,39 +240,80 @@ bool SearchLines(int fd, const std::string& target, bool match_case, bool number
   if (!match_case)
     for (char& c : wanted) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
   bool never = wanted.find('\n') != std::string::npos;  // no line holds it
-  std::unique_ptr<Finder> finder;  // made from the first block
-  long number = 1;
-  // Whole lines, [begin, end), searched in the file's order.
-  auto search = [&](const char* begin, const char* end) {
-    if (begin == end || never) return;
+  std::unique_ptr<Finder> finder;  // made from the first text searched
+  auto make_finder = [&](const char* begin, const char* end) {
     if (!finder)
       finder = std::make_unique<Finder>(wanted, match_case ? nullptr : upper, ascii, begin,
                                         std::min(static_cast<size_t>(end - begin), kSample));
-    SearchBlock(begin, end, *finder, wanted.size(), numbered ? &number : nullptr, found);
+  };
+  bool too_long = false;  // a line found that is longer than |longest|
+  auto pass_on = [&](int64_t number, const char* line, size_t size) {
+    if (size > longest)
+      too_long = true;
+    else if (!too_long)
+      found(number, line, size);
+  };
+  int64_t number = 1;
+  // Whole lines, [begin, end), searched in the file's order.
+  auto search = [&](const char* begin, const char* end) {
+    if (begin == end || never) return;
+    make_finder(begin, end);
+    SearchBlock(begin, end, *finder, wanted.size(), numbered ? &number : nullptr, pass_on);
+  };
+  std::string open_line;  // a line that the last block did not end
+  // A line too long to hold is searched as it comes: |open_line| then
+  // keeps only its last bytes, those a match across into its next part
+  // may start with. Whether it holds the target (its "\r\n" left out
+  // when |ended|).
+  bool overlong = false;
+  auto holds = [&](bool ended) {
+    const char* begin = open_line.data();
+    const char* end = begin + open_line.size();
+    if (ended && end > begin && end[-1] == '\n') --end;
+    if (ended && end > begin && end[-1] == '\r') --end;
+    make_finder(begin, end);
+    if (!never && finder->Find(begin, end)) return true;
+    size_t keep = ended || wanted.empty() ? 0 : std::min(open_line.size(), wanted.size() - 1);
+    open_line.erase(0, open_line.size() - keep);
+    return false;
   };
   ReadAhead reader(fd, kBlock, kBlocksAhead);
-  std::string open_line;  // a line that the last block did not end
   for (;;) {
     ReadAhead::Block block = reader.Next();
-    if (block.size < 0) return false;
+    if (block.size < 0) return SearchEnd::kReadError;
     if (block.size == 0) break;
     const char* text = block.data;
     const char* end = text + block.size;
-    if (!open_line.empty()) {
+    if (!open_line.empty() || overlong) {
       const char* newline = static_cast<const char*>(memchr(text, '\n', end - text));
       open_line.append(text, newline ? newline + 1 : end);
+      if (overlong || open_line.size() > longest) {
+        overlong = true;
+        if (holds(newline != nullptr)) return SearchEnd::kLineTooLong;
+        if (newline) {
+          overlong = false;
+          number += numbered;
+        }
+      } else if (newline) {
+        search(open_line.data(), open_line.data() + open_line.size());
+      }
       if (!newline) continue;
-      search(open_line.data(), open_line.data() + open_line.size());
       open_line.clear();
       text = newline + 1;
     }
     const char* last = static_cast<const char*>(memrchr(text, '\n', end - text));
     const char* whole = last ? last + 1 : text;
     search(text, whole);
+    if (too_long) return SearchEnd::kLineTooLong;
     open_line.assign(whole, end);
+    if (open_line.size() > longest) {
+      overlong = true;
+      if (holds(false)) return SearchEnd::kLineTooLong;
+    }
   }
+  if (overlong) return holds(true) ? SearchEnd::kLineTooLong : SearchEnd::kDone;
   search(open_line.data(), open_line.data() + open_line.size());  // the last, with no "\n"
-  return true;
+  return too_long ? SearchEnd::kLineTooLong : SearchEnd::kDone;
 }
 
 APIRET SysFileSearch(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
@@ -247,21 +334,36 @@ APIRET SysFileSearch(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
     if (fd >= 0) close(fd);
     return Answer(result, 3);
   }
+  // The lines found are held until the file is closed and its reader gone:
+  // storing them may end in an interpreter error (Error 5, out of memory)
+  // that jumps past this function, and a program that traps it is to have
+  // no thread or descriptor left from it. The lines are held here, not on
+  // the stack, so that what such a jump leaves is freed by the next call.
+  static Found* held = new Found;
+  Found().swap(*held);
+  SearchEnd end;
+  try {
+    end = SearchLines(fd, target, match_case, numbers,
+                      [&](int64_t number, const char* line, size_t size) {
+                        held->Add(numbers, number, line, size);
+                      });
+  } catch (const std::bad_alloc&) {
+    end = SearchEnd::kLineTooLong;  // too much found to hold: the same error
+  }
+  close(fd);
+  if (end == SearchEnd::kReadError) {
+    Found().swap(*held);
+    return Answer(result, 3);  // the stem as it was, as regutil leaves it
+  }
+  if (end == SearchEnd::kLineTooLong) {
+    Found().swap(*held);
+    return kIncorrectCall;
+  }
   std::string name = StemName(Arg(argc, argv, 2));
   DropVariable(name);  // as regutil does: no element or default value left from before
-  StemWriter stem(name);
-  SearchLines(fd, target, match_case, numbers, [&](long number, const char* line, size_t size) {
-    char head[24];
-    size_t head_size = 0;
-    if (numbers) {
-      char* end = std::to_chars(head, head + sizeof head - 1, number).ptr;
-      *end++ = ':';
-      head_size = static_cast<size_t>(end - head);
-    }
-    stem.Add(head, head_size, line, size);
-  });
-  close(fd);
-  if (!stem.Finish()) return kIncorrectCall;
+  bool stored = held->MoveInto(name);
+  Found().swap(*held);
+  if (!stored) return kIncorrectCall;
   return Answer(result, 0);
 }
 

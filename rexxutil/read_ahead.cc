@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -45,10 +46,13 @@ ReadAhead::ReadAhead(int fd, size_t block_size, size_t blocks) : fd_(fd) {
   // A file under eight blocks is read when asked: starting the thread and
   // its pipes costs more than reading ahead saves on it (measured with 1 MB
   // blocks: 4 MB files 14 percent slower, 16 MB ones 12 percent faster). A
-  // smaller one goes into a buffer of its size (one more byte sees its end).
+  // smaller one goes into a buffer of its size (one more byte sees its end);
+  // one that tells no size (a file of /proc, whose size is 0 whatever it
+  // holds) into one of 64 KB, as much as such a file gives a read.
   size_t size = regular ? static_cast<size_t>(status.st_size) : 0;
   bool large = regular && blocks > 1 && size / block_size >= 8;
-  if (regular && !large && size < block_size) block_size = size + 1;
+  if (regular && !large && size < block_size)
+    block_size = size ? size + 1 : std::min<size_t>(block_size, 1 << 16);
   if (large && pipe2(filled_, O_CLOEXEC) == 0 && pipe2(free_, O_CLOEXEC) == 0) {
     slots_.resize(blocks);
     for (Slot& slot : slots_) {

@@ -16,7 +16,7 @@ class ReadAhead {
   // Reads |fd| from where it stands. Only a regular file of eight blocks
   // or more is read ahead (a read of it always returns), and its blocks are
   // kept for the next such file; a smaller one, a pipe or a device is read
-  // when asked.
+  // when asked (a file that tells no size, in blocks of up to 64 KB).
   ReadAhead(int fd, size_t block_size, size_t blocks);
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;

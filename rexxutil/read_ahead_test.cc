@@ -49,6 +49,15 @@ TEST(ReadAheadTest, GivesAFileInOrderThenItsEnd) {
   }
 }
 
+TEST(ReadAheadTest, ReadsAFileThatTellsNoSizeInBlocks) {
+  int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);  // size 0, many lines
+  ASSERT_GE(fd, 0);
+  ReadAhead reader(fd, 1 << 20, 3);
+  ReadAhead::Block block = reader.Next();
+  EXPECT_GT(block.size, 100);
+  close(fd);
+}
+
 TEST(ReadAheadTest, GivesWhatASmallFileHasWhenRead) {
   // Sized to the file when made, it still reads what was added since.
   FILE* file = tmpfile();

@@ -49,6 +49,9 @@ call SysFileSearch 'NEEDLE', 'partial.txt', 'p.'
 say 'any case:' p.0 p.1 '/' p.2
 call SysFileSearch 'ab', 'partial.txt', 'p.', 'C'
 say 'case matters:' p.0 p.1 '/' p.2
+
+say '-- SysFileSearch reads a file that tells no size (regutil answers 3)'
+say SysFileSearch('ppid:', '/proc/self/status', 's.') s.0 word(s.1, 1)
 exit 0
 
 Show:

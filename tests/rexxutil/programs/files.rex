@@ -74,6 +74,8 @@ say 'a tree over it' d.0 d.1 d.2 d.12
 d. = 'default'; d.5 = 'kept'
 r = SysFileSearch('x', 'nosuch.txt', 'd.')
 say 'no file' r d.0 d.5 d.6
+r = SysFileSearch('x', '/proc/self/mem', 'd.')
+say 'a read fails' r d.0 d.5 d.6
 trace r
 call SysFileSearch 'line 10', 'many.txt', 'tr.'
 call SysFileTree 'tree/*.txt', 'tt.', 'O'
