@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,9 +104,16 @@ bool ReplaceFile(const std::string& path, const std::string& working,
                  const std::string& contents, mode_t mode, uid_t uid, gid_t gid, int* kept) {
   if (kept) *kept = -1;
   const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = open(working.c_str(), flags, 0600);
-  if (fd < 0 && errno == EEXIST && unlink(working.c_str()) == 0)  // left by a writer killed
-    fd = open(working.c_str(), flags, 0600);
+  static const char kTemplate[] = "XXXXXX";
+  std::string made = working;
+  int fd;
+  if (made.size() >= 6 && made.compare(made.size() - 6, 6, kTemplate) == 0) {
+    fd = mkostemp(&made[0], O_CLOEXEC);  // 0600, O_EXCL: never a link's target
+  } else {
+    fd = open(made.c_str(), flags, 0600);
+    if (fd < 0 && errno == EEXIST && unlink(made.c_str()) == 0)  // left by a writer killed
+      fd = open(made.c_str(), flags, 0600);
+  }
   if (fd < 0) return false;
   // The owner first: a change of owner can clear the set-id bits.
   static const uid_t own_uid = geteuid();
@@ -119,9 +127,9 @@ bool ReplaceFile(const std::string& path, const std::string& working,
   // that takes a lock on the file before it writes waits for that too.
   bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             WriteAll(fd, contents.data(), contents.size()) && fchmod(fd, mode) == 0 &&
-            Rename(working, path);
+            Rename(made, path);
   int error = errno;
-  if (!ok) unlink(working.c_str());
+  if (!ok) unlink(made.c_str());
   flock(fd, LOCK_UN);
   if (ok && kept) {
     *kept = fd;

@@ -45,7 +45,9 @@ std::string FollowLinks(const std::string& path);
 std::string WorkingCopyName(const std::string& path, const std::string& suffix);
 
 // Writes |contents| into |working| (made anew: whatever has the name is
-// removed first, and a symbolic link there is not followed), gives it
+// removed first, and a symbolic link there is not followed; a name that
+// ends in "XXXXXX" is a template, those six made a name no file has, as
+// mkstemp makes them, for writers that do not take turns), gives it
 // |mode| and, when |uid| is not -1, the owner |uid|:|gid| as far as this
 // process may, then renames it over |path|. The working copy is gone
 // whether or not this succeeds. |path| should be the name through its

@@ -23,7 +23,10 @@ bool Is(const std::string& text, const char* word) { return strcasecmp(text.c_st
 // A name or value that the file's lines can hold.
 bool Storable(const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; }
 
+// The stem is dropped first, as regutil does: no element is left from an
+// earlier, longer list.
 APIRET ListInto(PRXSTRING result, const std::string& stem, const std::vector<std::string>& names) {
+  DropVariable(StemName(stem));
   if (!SetStem(StemName(stem), names)) return kIncorrectCall;
   return SetResult(result, "");
 }
@@ -32,6 +35,7 @@ APIRET ListInto(PRXSTRING result, const std::string& stem, const std::vector<std
 // emptied, so that a loop over it (as written for regutil, which answers
 // "" here) runs no times.
 APIRET NothingInto(PRXSTRING result, const std::string& stem) {
+  DropVariable(StemName(stem));
   SetVariable(StemName(stem) + "0", "0");
   return SetResult(result, kError);
 }

@@ -7,8 +7,11 @@
 // disk), through any symbolic link to the file it names, with its
 // permissions and, as far as this process may give them, its owner. A file
 // with a second hard link is split from it: the name gets the new file.
-// The working copy is NAME.sysini-new, which a killed writer may leave and
-// the next writer replaces.
+// The file is opened through the kernel, whose guards for links hold.
+// The working copy is NAME.sysini- and six random characters; one that a
+// killed writer left is removed by the next writer, when it is this user's
+// and unlocked. A file that cannot be replaced by a rename (another user's
+// in a sticky directory) is written in place under the lock.
 #ifndef TEMPUS_REXXUTIL_INI_STORE_H_
 #define TEMPUS_REXXUTIL_INI_STORE_H_
 

@@ -9,6 +9,7 @@
 #include <rexxsaa.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -159,9 +160,21 @@ APIRET APIENTRY SysSaveRexxMacroSpace(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PR
   for (const auto& [name, macro] : Space())
     text += name + " " + macro.order + " " + std::to_string(macro.source.size()) + "\n" +
             macro.source + "\n";
-  int fd = open(Arg(argc, argv, 0).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  bool ok = fd >= 0 && io::WriteAll(fd, text.data(), text.size());
-  ok = fd >= 0 && close(fd) == 0 && ok;
+  // The file is replaced whole (a kill or a full disk leaves the old one),
+  // through a link the file it names; it keeps its mode, a new one has
+  // that of a file the program makes.
+  std::string name = io::FollowLinks(Arg(argc, argv, 0));
+  struct stat status;
+  mode_t mode;
+  if (stat(name.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) return Answer(result, RXMACRO_FILE_ERROR);
+    mode = status.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = io::ReplaceFile(name, name + ".rxmacro-XXXXXX", text, mode);
   return Answer(result, ok ? RXMACRO_OK : RXMACRO_FILE_ERROR);
 }
 

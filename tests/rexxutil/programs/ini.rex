@@ -22,6 +22,8 @@ say 'sections' '['SysIni(file, 'ALL:', 'apps')']' apps.0 apps.1 apps.2
 say 'keys' '['SysIni(file, 'Colours', 'ALL:', 'keys')']' keys.0 keys.1 keys.2
 say 'comment' SysIni(file, 'Sizes', '#depth') SysIni(file, 'Sizes', ';colour')
 say 'sizes' '['SysIni(file, 'Sizes', 'ALL:', 'keys')']' keys.0 keys.1 keys.2 keys.3
+say 'shorter' '['SysIni(file, 'Colours', 'ALL:', 'keys')']' keys.0 keys.3
+apps.9 = 'nine'; say 'sections again' SysIni(file, 'ALL:', 'apps') apps.0 apps.9
 say 'no stem' SysIni(file, 'ALL:')
 call Try "SysIni()"
 call Try "SysIni(file)"
