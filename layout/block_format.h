@@ -6,6 +6,9 @@
 //   H + 8   (4 bytes LE)             CRC-32 of the image
 //   H + 12  (12 bytes LE)            part table: offset, length, CRC-32
 //                                    (all zero when only the image is stored)
+//   H + 24  (16 bytes)               the version of rxpack that wrote the
+//                                    file, NUL-padded (zero when an older rxpack
+//                                    wrote it)
 //   H + 152 (4 bytes LE)             O: offset of the script image block
 //   H + 156 (4 bytes LE)             L: length of the block, tag included
 //   O + 0   (4 bytes)                kTag (never compared when reading)
@@ -28,6 +31,8 @@ constexpr uint32_t kMarkerAt = 0;           // relative to H
 constexpr uint32_t kChecksumAt = 8;         // relative to H
 constexpr uint32_t kStampSize = 12;         // marker and checksum
 constexpr uint32_t kPartTableAt = 12;       // relative to H; see parts.h
+constexpr uint32_t kPackerVersionAt = 24;   // relative to H; never read by the launcher
+constexpr uint32_t kPackerVersionSize = 16;
 constexpr uint32_t kDescriptorSize = 160;
 constexpr uint32_t kTagSize = 4;
 constexpr char kMarker[8] = {'R', 'X', 'I', 'M', 'A', 'G', 'E', '1'};

@@ -69,17 +69,18 @@ int64_t Translate(const std::string& source, const std::string& program_name,
 }
 
 [[noreturn]] void ChildMain(const TokenizerRun& run, const std::string& program_name,
-                            const std::vector<std::string>& command, int out, int err) {
+                            const std::vector<std::string>& command, int out, int err,
+                            int report) {
   ResetSignalsInChild();
-  if (dup2(err, STDERR_FILENO) < 0) _exit(126);
-  if (command.empty()) TokenizeAndSend(run.source, run.heap_offset, program_name, out);
+  if (dup2(err, STDERR_FILENO) < 0) ReportAndExit(report, "cannot pass on its messages", errno);
+  if (command.empty()) TokenizeAndSend(run.source, run.heap_offset, program_name, out, report);
   // Another machine's tokenizer: the source on its standard input, the
   // record on its standard output.
   int source = memfd_create("rxpack-source", 0);
   if (source < 0 || !io::WriteAll(source, run.source.data(), run.source.size()) ||
       lseek(source, 0, SEEK_SET) != 0 || dup2(source, STDIN_FILENO) < 0 ||
       dup2(out, STDOUT_FILENO) < 0)
-    _exit(126);
+    ReportAndExit(report, "cannot hand the program to the tokenizer");
   std::vector<std::string> words = command;
   words.push_back(std::to_string(run.heap_offset));
   words.push_back(program_name);
@@ -87,13 +88,14 @@ int64_t Translate(const std::string& source, const std::string& program_name,
   for (std::string& word : words) argv.push_back(&word[0]);
   argv.push_back(nullptr);
   execv(argv[0], argv.data());
-  _exit(123);
+  int error = errno;
+  ReportAndExit(report, "cannot run " + command[0], error);
 }
 
 struct Child {
   pid_t pid = -1;
-  int out = -1, err = -1;  // read ends
-  std::string record, messages;
+  int out = -1, err = -1, report = -1;  // read ends
+  std::string record, messages, report_text;
 };
 
 // Appends |n| bytes to a child's record; once its head is in, makes room
@@ -108,11 +110,17 @@ void AppendToRecord(std::string* record, const char* data, size_t n) {
 
 bool Start(const TokenizerRun& run, const std::string& program_name,
            const std::vector<std::string>& command, Child* child) {
-  int out[2], err[2];
+  // |report| closes when the child execs: what it says before then is
+  // why it could not go on (as git's run-command does).
+  int out[2], err[2], report[2];
   if (pipe(out) != 0) return false;
   if (pipe(err) != 0) {
     close(out[0]);
     close(out[1]);
+    return false;
+  }
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
     return false;
   }
   {
@@ -121,18 +129,22 @@ bool Start(const TokenizerRun& run, const std::string& program_name,
     if (child->pid == 0) {
       close(out[0]);
       close(err[0]);
-      ChildMain(run, program_name, command, out[1], err[1]);
+      close(report[0]);
+      ChildMain(run, program_name, command, out[1], err[1], report[1]);
     }
     if (child->pid > 0) WatchChild(child->pid);
   }
   close(out[1]);
   close(err[1]);
+  close(report[1]);
   fcntl(out[0], F_SETPIPE_SZ, 1 << 20);  // fewer, larger reads of a large image
   child->out = out[0];
   child->err = err[0];
+  child->report = report[0];
   if (child->pid < 0) {
     close(child->out);
     close(child->err);
+    close(child->report);
     return false;
   }
   return true;
@@ -140,9 +152,9 @@ bool Start(const TokenizerRun& run, const std::string& program_name,
 
 void CloseAll(std::vector<Child>& children) {
   for (Child& c : children) {
-    if (c.out >= 0) close(c.out);
-    if (c.err >= 0) close(c.err);
-    c.out = c.err = -1;
+    for (int fd : {c.out, c.err, c.report})
+      if (fd >= 0) close(fd);
+    c.out = c.err = c.report = -1;
   }
 }
 
@@ -160,6 +172,8 @@ std::string Drain(std::vector<Child>& children, PollFunction poll_pipes) {
       if (c.out >= 0) records.push_back(true);
       if (c.err >= 0) fds.push_back({c.err, POLLIN, 0}), sinks.push_back(&c.messages);
       if (c.err >= 0) records.push_back(false);
+      if (c.report >= 0) fds.push_back({c.report, POLLIN, 0}), sinks.push_back(&c.report_text);
+      if (c.report >= 0) records.push_back(false);
     }
     if (fds.empty()) return "";
     if (poll_pipes(fds.data(), fds.size(), -1) < 0) {
@@ -181,9 +195,22 @@ std::string Drain(std::vector<Child>& children, PollFunction poll_pipes) {
       for (Child& c : children) {
         if (c.out == fds[i].fd) c.out = -1;
         if (c.err == fds[i].fd) c.err = -1;
+        if (c.report == fds[i].fd) c.report = -1;
       }
     }
   }
+}
+
+// What a failed tokenizer said last, on one line: at most its last two
+// lines, joined by "; ", and at most 500 bytes of them.
+std::string LastLines(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  size_t from = text.rfind('\n');
+  if (from != std::string::npos && from > 0) from = text.rfind('\n', from - 1);
+  text.erase(0, from == std::string::npos ? 0 : from + 1);
+  for (size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "; ");
+  if (text.size() > 500) text.erase(0, text.size() - 500);
+  return text;
 }
 
 void Finish(Child& child, TokenizerRun* run) {
@@ -200,12 +227,16 @@ void Finish(Child& child, TokenizerRun* run) {
     return;
   }
   int code = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  if (code == 125) {
-    run->failure = "out of memory (no address space for the tokenizer's heap)";
-  } else if (code == 123) {
-    run->failure = "the tokenizer could not be started";
+  if (!child.report_text.empty()) {
+    run->failure = child.report_text;
+    run->messages.clear();  // said in the failure, if anything
   } else if (code != 0 || child.record.size() < kRecordSize) {
+    // Another machine's tokenizer, or its emulator, says why on its
+    // standard error (qemu-user: no room for the guest's address space).
     run->failure = "the tokenizer process failed (status " + std::to_string(code) + ")";
+    std::string said = LastLines(child.messages);
+    if (!said.empty()) run->failure += ": " + said;
+    run->messages.clear();
   } else {
     Record record = Decode(child.record);
     if (child.record.size() != kRecordSize + record.image_size) {
@@ -241,12 +272,19 @@ void RunTokenizers(const std::string& program_name, TokenizerRun* runs, int coun
   }
 }
 
+void ReportAndExit(int report, const std::string& what, int error) {
+  std::string text = error ? what + ": " + std::strerror(error) : what;
+  if (report < 0) text = "rxtokenize: " + text + "\n";
+  io::WriteAll(report < 0 ? STDERR_FILENO : report, text.data(), text.size());
+  _exit(kChildFailed);
+}
+
 void TokenizeAndSend(const std::string& source, size_t heap_offset,
-                     const std::string& program_name, int out) {
+                     const std::string& program_name, int out, int report) {
   bool heap = false;
   for (uint64_t size : kHeapSizes)
     if (size < SIZE_MAX / 2 && (heap = tokenizer_heap::Use(size, heap_offset))) break;
-  if (!heap) _exit(125);
+  if (!heap) ReportAndExit(report, "out of memory (no address space for the tokenizer's heap)", 0);
   RXSTRING image;
   Record record = {Translate(source, program_name, &image), 0, 0, 0};
   record.heap_base = tokenizer_heap::Base();
@@ -254,7 +292,7 @@ void TokenizeAndSend(const std::string& source, size_t heap_offset,
   if (record.status == 0) record.image_size = image.strlength;
   unsigned char head[kRecordSize];
   Encode(record, head);
-  bool ok = io::WriteAll(out, head, sizeof head) &&
-            io::WriteAll(out, image.strptr, record.image_size);
-  _exit(ok ? 0 : 124);
+  if (!io::WriteAll(out, head, sizeof head) || !io::WriteAll(out, image.strptr, record.image_size))
+    ReportAndExit(report, "cannot send the image");
+  _exit(0);
 }

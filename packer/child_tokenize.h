@@ -6,6 +6,7 @@
 
 #include <poll.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,8 +43,16 @@ void RunTokenizers(const std::string& program_name, TokenizerRun* runs, int coun
 // What a child does: tokenizes |source| on a private heap |heap_offset|
 // bytes above its natural place and writes the record and the image to
 // |out|, then ends the process. A tokenizer for another machine is this
-// call (target_tokenizer.cc).
+// call (target_tokenizer.cc). What fails is said as ReportAndExit says it.
 [[noreturn]] void TokenizeAndSend(const std::string& source, size_t heap_offset,
-                                  const std::string& program_name, int out);
+                                  const std::string& program_name, int out, int report = -1);
+
+// Ends a tokenizer child that cannot go on with kChildFailed, saying why:
+// |what|, then |error|'s text unless it is 0, written to |report| (the
+// pipe that RunTokenizers reads), or with report -1 (a tokenizer run as a
+// program of its own) as a line on standard error, which RunTokenizers
+// passes on when the process fails.
+constexpr int kChildFailed = 126;
+[[noreturn]] void ReportAndExit(int report, const std::string& what, int error = errno);
 
 #endif  // TEMPUS_PACKER_CHILD_TOKENIZE_H_

@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+
 #include "names.h"
 
 namespace {
@@ -19,6 +21,7 @@ enum Option {
   kWithSource,
   kWithoutSource,
   kForce,
+  kEmulator,
 };
 
 const option kOptions[] = {
@@ -33,6 +36,7 @@ const option kOptions[] = {
     {"with-source", no_argument, nullptr, kWithSource},
     {"without-source", no_argument, nullptr, kWithoutSource},
     {"force", no_argument, nullptr, kForce},
+    {"emulator", required_argument, nullptr, kEmulator},
     {"verbose", no_argument, nullptr, kVerbose},
     {nullptr, 0, nullptr, 0},
 };
@@ -52,7 +56,7 @@ std::string OptionMatches(const std::string& arg) {
 // The options, and what each found; false with the error at the first
 // option that is wrong by itself.
 struct Seen {
-  bool output = false, launcher = false, target = false, info = false, source = false;
+  bool output = false, launcher = false, info = false, source = false, emulator = false;
   bool list_targets = false;
   bool packing = false;  // an option that only packing takes
   std::string source_option;
@@ -89,10 +93,21 @@ bool ReadOptions(int argc, char** argv, std::string (*installed_targets)(), Comm
         line->launcher = optarg;
         seen->packing = true;
         break;
-      case kTarget:
-        if (twice(&seen->target, "--target", line->target)) return false;
+      case kTarget:  // a list, and each --target adds to it
         line->target_given = seen->packing = true;
-        line->target = optarg;
+        for (size_t at = 0;;) {
+          std::string value = optarg;
+          size_t end = std::min(value.find(',', at), value.size());
+          std::string name = value.substr(at, end - at);
+          if (std::find(line->targets.begin(), line->targets.end(), name) == line->targets.end())
+            line->targets.push_back(name);
+          if (end == value.size()) break;
+          at = end + 1;
+        }
+        break;
+      case kEmulator:
+        if (twice(&seen->emulator, "--emulator", line->emulator)) return false;
+        line->emulator = optarg;
         break;
       case kListTargets:
         seen->list_targets = true;
@@ -151,6 +166,7 @@ bool ParseCommandLine(int argc, char** argv, std::string (*installed_targets)(),
   };
   if (seen.list_targets + seen.info + seen.source > 1)
     return refuse("--info, --source and --list-targets exclude each other");
+  if (seen.emulator && seen.source) return refuse("--source takes a file and at most one name");
   if (seen.list_targets) {
     line->mode = CommandLine::kListTargets;
     if (!operands.empty() || seen.packing)
@@ -177,12 +193,30 @@ bool ParseCommandLine(int argc, char** argv, std::string (*installed_targets)(),
   // file to run.
   if (seen.output && line->output == "-")
     return refuse("-o - would write the executable to standard output; name a file (./- for one named -)");
+  if (line->program == "-" && (!seen.output || WritesDirectory(*line, 1)))
+    return refuse("no output given for standard input (-o OUTPUT)");
   if (!seen.output) {
-    if (line->program == "-") return refuse("no output given for standard input (-o OUTPUT)");
     line->output = DefaultOutput(line->program);
     if (line->output.empty()) return refuse("no output given (-o OUTPUT)");
   }
   return true;
+}
+
+bool WritesDirectory(const CommandLine& line, size_t targets) {
+  return targets > 1 || (line.output_given && !line.output.empty() && line.output.back() == '/');
+}
+
+std::string OutputDirectory(const CommandLine& line) {
+  if (!line.output_given) return "";
+  return line.output.back() == '/' ? line.output : line.output + "/";
+}
+
+std::string OutputFor(const CommandLine& line, size_t targets, const std::string& name,
+                      bool host) {
+  if (WritesDirectory(line, targets))
+    return OutputDirectory(line) + DefaultOutput(line.program) + "-" + name;
+  if (line.output_given || host) return line.output;
+  return line.output + "-" + name;
 }
 
 std::string DefaultOutput(const std::string& program) {

@@ -12,10 +12,14 @@
 struct CommandLine {
   enum Mode { kPack, kInfo, kSource, kListTargets, kHelp, kVersion } mode = kPack;
 
-  // kPack. |output| is the default one when none was given.
-  std::string program, output, launcher, target;
-  std::vector<std::string> modules;
+  // kPack. |output| is the default one when none was given. |targets|:
+  // the names given to --target, split at commas, each once, in order
+  // ("all" among them, for the caller to expand).
+  std::string program, output, launcher;
+  std::vector<std::string> modules, targets;
   bool output_given = false, target_given = false;
+  // kPack, kInfo and kListTargets: --emulator's program, or "".
+  std::string emulator;
   SourcePolicy policy = SourcePolicy::kWhenNeeded;
   bool force = false, verbose = false;
 
@@ -31,5 +35,19 @@ bool ParseCommandLine(int argc, char** argv, std::string (*installed_targets)(),
 // The output rxpack writes when none is given: the program's name without
 // its directory and extension, in the current directory.
 std::string DefaultOutput(const std::string& program);
+
+// Whether |line| writes into a directory, not one file: with more than one
+// target, or an output that ends in '/'. Then OutputDirectory() is it
+// ("" for the current directory).
+bool WritesDirectory(const CommandLine& line, size_t targets);
+std::string OutputDirectory(const CommandLine& line);
+
+// The file written for the target |name|: in a directory, the program's
+// name and "-NAME" (hello-armhf); otherwise the output given, or, by
+// default, the program's name, with "-NAME" for a target other than the
+// |host| one (so that packing for another machine never replaces the
+// host's file).
+std::string OutputFor(const CommandLine& line, size_t targets, const std::string& name,
+                      bool host);
 
 #endif  // TEMPUS_PACKER_COMMAND_LINE_H_

@@ -42,7 +42,7 @@ TEST(CommandLineTest, EachFormOfAnOptionReadsTheSame) {
   ASSERT_EQ(Parse({"--target=", "--launcher=stub", "-v", "--force", "--", "-a.rex", "-o"},
                   &line), "");
   EXPECT_TRUE(line.target_given);  // an empty target is one given, for the caller to refuse
-  EXPECT_EQ(line.target, "");
+  EXPECT_EQ(line.targets, std::vector<std::string>{""});
   EXPECT_EQ(line.launcher, "stub");
   EXPECT_TRUE(line.verbose && line.force);
   EXPECT_EQ(line.program, "-a.rex");
@@ -81,8 +81,9 @@ TEST(CommandLineTest, UsageErrors) {
   } cases[] = {
       {{}, "no program given"},
       {{"a.rex", "-o", "x", "--output=y"}, "-o given twice ('x', 'y')"},
-      {{"a.rex", "--target", "arm64", "--target=ppc64el"},
-       "--target given twice ('arm64', 'ppc64el')"},
+      {{"a.rex", "--emulator", "q", "--emulator=r"}, "--emulator given twice ('q', 'r')"},
+      {{"--source", "x", "--emulator", "q"}, "--source takes a file and at most one name"},
+      {{"-", "-o", "dir/"}, "no output given for standard input (-o OUTPUT)"},
       {{"a.rex", "--launcher=s", "--launcher", "t"}, "--launcher given twice ('s', 't')"},
       {{"--info", "x", "--info", "y"}, "--info given twice ('x', 'y')"},
       {{"--source", "x", "--source=y"}, "--source given twice ('x', 'y')"},
@@ -106,5 +107,34 @@ TEST(CommandLineTest, UsageErrors) {
   for (const auto& c : cases) {
     CommandLine line;
     EXPECT_EQ(Parse(c.args, &line), c.error);
+  }
+}
+
+TEST(CommandLineTest, TargetsAreAListAndEachGetsItsOwnFile) {
+  CommandLine line;
+  ASSERT_EQ(Parse({"a.rex", "--target", "armhf,arm64", "--target=armhf,,all"}, &line), "");
+  EXPECT_EQ(line.targets, (std::vector<std::string>{"armhf", "arm64", "", "all"}));
+  ASSERT_EQ(Parse({"--info", "x", "--emulator", "box"}, &line), "");
+  EXPECT_EQ(line.emulator, "box");
+
+  // (arguments, targets, target, host?, the file written)
+  const struct {
+    std::initializer_list<const char*> args;
+    size_t targets;
+    const char *target, *output;
+    bool host;
+  } cases[] = {
+      {{"src/hello.rex"}, 1, "amd64", "hello", true},
+      {{"src/hello.rex"}, 1, "armhf", "hello-armhf", false},  // never the host's file
+      {{"src/hello.rex", "-o", "hi"}, 1, "armhf", "hi", false},
+      {{"src/hello.rex"}, 2, "amd64", "hello-amd64", true},
+      {{"src/hello.rex"}, 2, "s390x", "hello-s390x", false},
+      {{"src/hello.rex", "-o", "dist/"}, 1, "amd64", "dist/hello-amd64", true},
+      {{"src/hello.rex", "-o", "dist"}, 9, "i386", "dist/hello-i386", false},
+      {{"src/hello.rex", "-o", "/tmp/d/"}, 9, "i386", "/tmp/d/hello-i386", false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Parse(c.args, &line), "");
+    EXPECT_EQ(OutputFor(line, c.targets, c.target, c.host), c.output) << *c.args.begin();
   }
 }

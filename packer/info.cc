@@ -10,6 +10,7 @@
 #include "image_reader.h"
 #include "inputs.h"
 #include "names.h"
+#include "packer_version.h"
 #include "stub_mark.h"
 #include "tokenize.h"
 
@@ -24,8 +25,8 @@ struct Closer {
 
 // Opens and reads |path|; null with the reason in |error| when it holds
 // nothing that the reader can show.
-std::FILE* Open(const std::string& path, PackedFile* packed, ReadStatus* status,
-                std::string* error, const char* option) {
+std::FILE* Open(const std::string& path, const std::string& build_header, PackedFile* packed,
+                ReadStatus* status, std::string* error, const char* option) {
   std::string why;
   int fd = path.empty() ? -1 : OpenRegularFile(path, &why);
   std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
@@ -35,7 +36,7 @@ std::FILE* Open(const std::string& path, PackedFile* packed, ReadStatus* status,
                           : "cannot read " + Quoted(path) + ": " + why;
     return nullptr;
   }
-  *status = ReadPackedFile(file, ThisBuildHeader(), packed);
+  *status = ReadPackedFile(file, build_header, packed);
   if (*status == ReadStatus::kNoHeader || *status == ReadStatus::kNoImage ||
       !packed->descriptor.marked) {
     std::fclose(file);
@@ -93,18 +94,36 @@ const char* ImageState(bool matches, bool this_build) {
 
 }  // namespace
 
-InfoResult ShowInfo(const std::string& path, std::FILE* out, std::string* error) {
+InfoResult ShowInfo(const std::string& path, const BuildHeaderOf& build_header_of,
+                    std::FILE* out, std::string* error) {
+  // Judged by the build of its own target's launcher, whose header is
+  // found before the file is read through the reader.
+  std::string build_header, unknown_build;
+  if (!path.empty()) {
+    std::string why;
+    int fd = OpenRegularFile(path, &why);
+    std::FILE* probe = fd < 0 ? nullptr : fdopen(fd, "rb");
+    if (fd >= 0 && !probe) close(fd);
+    std::string target = probe ? TargetOf(probe) : "";
+    if (probe) std::fclose(probe);
+    if (!target.empty()) build_header = build_header_of(target, &unknown_build);
+  }
   PackedFile packed;
   ReadStatus status;
-  Closer closer{Open(path, &packed, &status, error, "--info")};
+  Closer closer{Open(path, build_header.empty() ? ThisBuildHeader() : build_header, &packed,
+                     &status, error, "--info")};
   if (!closer.file) return InfoResult::kFailed;
+  if (build_header.empty()) build_header = ThisBuildHeader();
   const Descriptor& d = packed.descriptor;
   const std::vector<char>& image = packed.image;
   bool image_matches = packed.image_crc == d.image_checksum;
-  bool this_build = MadeByThisBuild(image);
-  bool all_match = status == ReadStatus::kOk;
+  bool this_build = unknown_build.empty() && MadeBy(build_header, image.data(), image.size());
+  bool all_match = status == ReadStatus::kOk && unknown_build.empty();
+  std::string packer = PackerVersion(closer.file, d.header_offset);
   std::fprintf(out, "file:           %s\n", Printable(path).c_str());
   std::fprintf(out, "target:         %s\n", stub::MachineName(packed.head).c_str());
+  std::fprintf(out, "packed by:      %s\n",
+               packer.empty() ? "(not recorded)" : ("rxpack " + Printable(packer)).c_str());
   std::fprintf(out, "header offset:  %u\n", d.header_offset);
   std::fprintf(out, "block offset:   %u\n", d.block_offset);
   std::fprintf(out, "block length:   %u\n", d.block_length);
@@ -112,7 +131,9 @@ InfoResult ShowInfo(const std::string& path, std::FILE* out, std::string* error)
                packed.tag[2], packed.tag[3]);
   std::fprintf(out, "image size:     %zu\n", image.size());
   std::fprintf(out, "interpreter:    %s%s\n", Version(image.data(), image.size()).c_str(),
-               this_build ? "" : " (ANOTHER BUILD: this rxpack's launcher refuses it)");
+               !unknown_build.empty() ? (" (NOT CHECKED: " + unknown_build + ")").c_str()
+               : this_build           ? ""
+                                      : " (ANOTHER BUILD: this rxpack's launcher refuses it)");
   std::fprintf(out, "checksum:       %s (crc32 %08x)\n", image_matches ? "matches" : "MISMATCH",
                packed.image_crc);
   if (status == ReadStatus::kBadParts) {
@@ -142,7 +163,7 @@ InfoResult ShowInfo(const std::string& path, std::FILE* out, std::string* error)
     bool is_image = e.kind == PartKind::kModuleImage;
     std::string data;
     bool ok = ReadPart(closer.file, e, &data);
-    bool module_build = !is_image || MadeBy(ThisBuildHeader(), data.data(), data.size());
+    bool module_build = !is_image || MadeBy(build_header, data.data(), data.size());
     all_match = all_match && ok && module_build;
     Row(out, width, KindName(e.kind), e.name, is_image ? "image" : "source", e.length,
         ImageState(ok, module_build), is_image ? Version(data.data(), data.size()) : "");
@@ -157,7 +178,7 @@ bool WriteSource(const std::string& path, const std::string& name, std::FILE* ou
                  std::string* error) {
   PackedFile packed;
   ReadStatus status;
-  Closer closer{Open(path, &packed, &status, error, "--source")};
+  Closer closer{Open(path, ThisBuildHeader(), &packed, &status, error, "--source")};
   if (!closer.file) return false;
   if (status == ReadStatus::kBadParts) {
     *error = Quoted(path) + " has a damaged part table";
@@ -186,4 +207,11 @@ bool WriteSource(const std::string& path, const std::string& name, std::FILE* ou
                  : Quoted(path) + " stores no file named " + what + "; rxpack --info " + Printable(path) +
                        " lists what it stores";
   return false;
+}
+
+std::string TargetOf(std::FILE* file) {
+  std::string head(64, '\0');
+  ssize_t n = pread(fileno(file), &head[0], head.size(), 0);
+  head.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return stub::MachineName(head);
 }

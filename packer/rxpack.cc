@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +14,16 @@
 #include <vector>
 
 #include "bundle.h"
+#include "emulator.h"
 #include "command_line.h"
 #include "files.h"
 #include "image_writer.h"
+#include "image_header.h"
 #include "info.h"
 #include "inputs.h"
 #include "names.h"
 #include "output_policy.h"
+#include "packer_version.h"
 #include "parts.h"
 #include "signals.h"
 #include "static_stub.h"
@@ -102,12 +106,27 @@ std::string InstalledTargets() {
   return "installed targets: " + (names.empty() ? "none" : names);
 }
 
-// The target named |name|, refused before anything is read or written
-// when rxpack cannot pack for it. Not given: the host.
-const targets::Target& ChooseTarget(bool given, const std::string& name) {
-  if (!given) return targets::Host();
-  if (const targets::Target* target = targets::Find(name)) return *target;
-  UsageError("unknown target " + Quoted(name) + "; " + InstalledTargets());
+// The targets given, "all" as every target whose stub is installed, each
+// once; refused before anything is read or written when rxpack cannot
+// pack for one. None given: the host.
+std::vector<const targets::Target*> ChooseTargets(const CommandLine& line) {
+  if (!line.target_given) return {&targets::Host()};
+  std::vector<const targets::Target*> chosen;
+  auto add = [&](const targets::Target* target) {
+    if (std::find(chosen.begin(), chosen.end(), target) == chosen.end()) chosen.push_back(target);
+  };
+  for (const std::string& name : line.targets) {
+    if (name == "all") {
+      for (const targets::Target& target : targets::All())
+        if (IsFile(StubPath(target))) add(&target);
+      if (chosen.empty()) UsageError("no target is installed for all to name; " + InstalledTargets());
+    } else if (const targets::Target* target = targets::Find(name)) {
+      add(target);
+    } else {
+      UsageError("unknown target " + Quoted(name) + "; " + InstalledTargets());
+    }
+  }
+  return chosen;
 }
 
 // The stub of |target| that rxpack finds by itself.
@@ -123,24 +142,33 @@ bool IsExecutable(const std::string& path) {
   return IsFile(path) && access(path.c_str(), X_OK) == 0;
 }
 
-std::string SearchPath() {
-  const char* path = std::getenv("PATH");
-  return path ? path : "/usr/bin:/bin";
+// How another layout's tokenizer is run, for --list-targets: the
+// emulator's name, or "" when there is none.
+std::string EmulatorShown(const targets::Target& target, const std::string& given) {
+  emulator::Choice choice;
+  std::string error;
+  if (!emulator::Find(target, given, targets::TokenizerPath(target, StubPath(target)),
+                      emulator::RealSystem(), &choice, &error))
+    return "";
+  return choice.command.empty() ? choice.how : choice.how.substr(choice.how.rfind('/') + 1);
 }
 
 // With no stub at all (a copy of rxpack alone), says so instead of
 // listing nothing: the missing stub's message sends the user here.
-int ListTargets() {
+int ListTargets(const std::string& given_emulator) {
   bool any = false;
   for (const targets::Target& target : targets::All()) {
     std::string stub = StubPath(target);
     if (!IsFile(stub)) continue;
     any = true;
     std::printf("%-8s %s", target.name, stub.c_str());
-    if (!targets::SharesHostLayout(target))
-      std::printf("  (tokenized under qemu-%s%s)", target.processor,
-                  targets::FindEmulator(target, SearchPath(), IsExecutable).empty()
-                      ? ", which is not installed" : "");
+    if (!targets::SharesHostLayout(target)) {
+      std::string shown = EmulatorShown(target, given_emulator);
+      std::printf("  (tokenized under %s)",
+                  shown.empty() ? (std::string("qemu-") + target.processor +
+                                   ", which is not installed").c_str()
+                                : shown.c_str());
+    }
     std::printf("\n");
   }
   if (!any)
@@ -150,19 +178,65 @@ int ListTargets() {
   return 0;
 }
 
-// For a target whose interpreter reads another image layout: its own
-// tokenizer, beside its stub, run under its emulator.
-void ChooseTokenizer(const targets::Target& target) {
-  if (targets::SharesHostLayout(target)) return;
-  std::string emulator = targets::FindEmulator(target, SearchPath(), IsExecutable);
-  if (emulator.empty())
-    Fail(1, std::string("packing for ") + target.name + " runs its interpreter under qemu-" +
-                target.processor + ", which is not installed: install the package qemu-user");
+// The tokenizer for |target| and how it is run: for a target whose
+// interpreter reads another image layout, its own tokenizer beside its
+// stub, under its emulator (|command| empty for the host's layout). False
+// with the reason in |error|.
+bool FindTokenizer(const targets::Target& target, const std::string& given_emulator,
+                   std::vector<std::string>* command, std::string* how, std::string* error) {
+  command->clear();
+  if (targets::SharesHostLayout(target)) return true;
   std::string tokenizer = targets::TokenizerPath(target, StubPath(target));
-  if (!IsExecutable(tokenizer))
-    Fail(1, std::string("no tokenizer for target ") + target.name + " is installed (" +
-                Printable(tokenizer) + ")");
-  UseTargetTokenizer({emulator, tokenizer}, target.bits / 8, target.big_endian);
+  emulator::Choice choice;
+  if (!emulator::Find(target, given_emulator, tokenizer, emulator::RealSystem(), &choice, error))
+    return false;
+  if (!IsExecutable(tokenizer)) {
+    *error = std::string("no tokenizer for target ") + target.name + " is installed (" +
+             Printable(tokenizer) + ")";
+    return false;
+  }
+  *how = "with " + Quoted(tokenizer) + " under " + Printable(choice.how);
+  *command = choice.command;
+  command->push_back(tokenizer);
+  return true;
+}
+
+std::vector<std::string> TokenizerCommand(const targets::Target& target,
+                                          const std::string& given_emulator, bool verbose) {
+  std::vector<std::string> command;
+  std::string how, error;
+  if (!FindTokenizer(target, given_emulator, &command, &how, &error)) Fail(1, error);
+  if (verbose && !command.empty())
+    std::fprintf(stderr, "rxpack: tokenizing for %s %s\n", target.name, how.c_str());
+  return command;
+}
+
+void UseTokenizerOf(const targets::Target& target, const std::vector<std::string>& command) {
+  if (command.empty())
+    UseTargetTokenizer({}, sizeof(void*), __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__);
+  else
+    UseTargetTokenizer(command, target.bits / 8, target.big_endian);
+}
+
+// What every image of the launcher for the target |name| opens with: this
+// build's header for a target of the host's layout (or one rxpack does
+// not know), else what that target's own tokenizer writes.
+std::string BuildHeaderOf(const std::string& name, const std::string& given_emulator,
+                          std::string* why) {
+  const targets::Target* target = targets::Find(name);
+  if (!target || targets::SharesHostLayout(*target)) return "";
+  std::vector<std::string> command;
+  std::string how, image, failure;
+  if (!FindTokenizer(*target, given_emulator, &command, &how, why)) return "";
+  UseTokenizerOf(*target, command);
+  int code = Tokenize("nop\n", "nop", &image, &failure);
+  UseTokenizerOf(targets::Host(), {});
+  if (code != 0 || image.size() <= ThisBuildHeader().size()) {
+    *why = std::string("the tokenizer for ") + name + " failed" +
+           (failure.empty() ? "" : ": " + failure);
+    return "";
+  }
+  return image.substr(0, ThisBuildHeader().size());
 }
 
 std::string InterpreterVersion() {
@@ -170,7 +244,7 @@ std::string InterpreterVersion() {
   return Tokenize("nop\n", "rxpack", &image) == 0 ? ImageVersion(image) : "";
 }
 
-void Report(const Bundle& bundle, const CommandLine& line, const targets::Target& target,
+void Report(const Bundle& bundle, const std::string& output, const targets::Target& target,
             size_t packed_size) {
   for (size_t i = 0; i < bundle.files.size(); ++i) {
     const Packed& file = bundle.files[i];
@@ -179,23 +253,35 @@ void Report(const Bundle& bundle, const CommandLine& line, const targets::Target
                         (file.source_stored ? " and source" : " only");
     std::string what = i == 0 ? "program " + InputName(file.path)
                               : "module " + InputName(file.path) + " (" + Printable(CallName(file.path)) + ")";
-    std::string into = Quoted(line.output);
+    std::string into = Quoted(output);
     if (i == 0) into += " (" + std::to_string(packed_size) + " bytes)";
     std::fprintf(stderr, "rxpack: packed %s for %s into %s: %s\n", what.c_str(), target.name,
                  into.c_str(), sizes.c_str());
   }
 }
 
-int Pack(const CommandLine& line, const targets::Target& target, const AddressWords& words) {
-  const std::string& output = line.output;
-  std::string stub, packed, error;
-  Bundle bundle;
+// One file to write: its target, where it goes, the stub it is packed
+// into and, once packed, its bytes.
+struct Job {
+  const targets::Target* target;
+  std::string output, launcher;
+  std::vector<std::string> tokenizer;
+  std::string packed;
+  const Bundle* bundle = nullptr;
+};
+
+// Refuses an output that cannot or may not be written, before anything is
+// tokenized.
+void CheckJob(const CommandLine& line, const Job& job, bool in_new_directory) {
+  const std::string& output = job.output;
+  std::string error;
   // An output the user did not name (a directory of the program's name,
   // say) is refused with the way round it.
   auto refuse_output = [&](const std::string& why) {
     Fail(1, "cannot write " + Quoted(output) + ": " + why +
                 (line.output_given ? "" : " (the default output: name another with -o OUTPUT)"));
   };
+  if (in_new_directory) return;  // nothing there yet
   if (!CheckOutput(output, &error)) refuse_output(error);
   for (size_t i = 0; i <= line.modules.size(); ++i) {
     const std::string& input = i == 0 ? line.program : line.modules[i - 1];
@@ -204,9 +290,13 @@ int Pack(const CommandLine& line, const targets::Target& target, const AddressWo
                     Quoted(input) + ", which it would replace");
   }
   if (!line.force && !MayReplace(output, &error)) refuse_output(error);
-  std::string launcher = line.launcher.empty() ? DefaultLauncher(target) : line.launcher;
-  if (!MakeBundle(line.program, line.modules, line.policy, &bundle, &error, words))
-    Fail(1, error);
+}
+
+// Packs |bundle| into |job|'s stub.
+void PackJob(const CommandLine& line, Job* job) {
+  const targets::Target& target = *job->target;
+  const std::string& launcher = job->launcher;
+  std::string stub, error;
   if (!ReadInput(launcher, &stub, &error))
     Fail(1, "cannot read launcher " + Quoted(launcher) + ": " + error +
                 (line.launcher.empty()
@@ -219,8 +309,8 @@ int Pack(const CommandLine& line, const targets::Target& target, const AddressWo
     Fail(1, "cannot use launcher " + Quoted(launcher) + ": it is a stub for " + built_for +
                 ", not for " + target.name +
                 (targets::Find(built_for) ? " (pack with --target " + built_for + ")" : ""));
-  if (!PackExecutable(stub, bundle.image, target.machine, &packed, &error) ||
-      !AddParts(bundle.parts, &packed, &error)) {
+  if (!PackExecutable(stub, job->bundle->image, target.machine, &job->packed, &error) ||
+      !AddParts(job->bundle->parts, &job->packed, &error)) {
     std::string machine = stub::MachineName(stub);
     if (targets::Find(machine) && machine != target.name)
       error += " (pack with --target " + machine + ")";
@@ -228,16 +318,74 @@ int Pack(const CommandLine& line, const targets::Target& target, const AddressWo
   }
   if (std::string why = NotStaticReason(stub); TEMPUS_STATIC_STUBS && !why.empty())
     Fail(1, "cannot use launcher " + Quoted(launcher) + ": " + why);
-  if (!WriteExecutable(output, packed))
-    Fail(1, "cannot write " + Quoted(output) + ": " + SystemError());
-  for (const std::string& note : bundle.notes) std::fprintf(stderr, "rxpack: %s\n", note.c_str());
-  if (line.verbose) Report(bundle, line, target, packed.size());
+  StampPackerVersion(TEMPUS_VERSION, &job->packed);
+}
+
+// Whether |dir| (one given with -o, "" for the current one) must be made.
+bool MustMakeDirectory(const std::string& dir) {
+  if (dir.empty()) return false;
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) return true;
+  if (!S_ISDIR(st.st_mode))
+    Fail(1, "cannot write into " + Quoted(dir) + ": it exists and is not a directory");
+  return false;
+}
+
+// Every file is checked, then tokenized and packed, before the first is
+// written: a program refused for one target leaves no file for another.
+int Pack(const CommandLine& line, const std::vector<const targets::Target*>& chosen,
+         const AddressWords& words) {
+  bool into_directory = WritesDirectory(line, chosen.size());
+  if (line.program == "-" && chosen.size() > 1)
+    UsageError("standard input is read once: name a program file to pack for more than one target");
+  if (!line.launcher.empty() && chosen.size() > 1)
+    UsageError("--launcher names the stub of one target; give one --target with it");
+  std::string dir = into_directory ? OutputDirectory(line) : "";
+  bool make_dir = MustMakeDirectory(dir);
+  std::vector<Job> jobs;
+  for (const targets::Target* target : chosen) {
+    Job job{target, OutputFor(line, chosen.size(), target->name, target == &targets::Host()), "",
+            {}, "", nullptr};
+    CheckJob(line, job, make_dir);
+    job.launcher = line.launcher.empty() ? DefaultLauncher(*target) : line.launcher;
+    job.tokenizer = TokenizerCommand(*target, line.emulator, line.verbose);
+    jobs.push_back(job);
+  }
+  // The targets of the host's layout share one bundle; another layout's
+  // target has its own.
+  std::vector<Bundle> bundles;
+  bundles.reserve(jobs.size());
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    for (size_t j = 0; j < i && !jobs[i].bundle; ++j)
+      if (jobs[j].tokenizer.empty() && jobs[i].tokenizer.empty()) jobs[i].bundle = jobs[j].bundle;
+    if (!jobs[i].bundle) {
+      std::string error;
+      bundles.emplace_back();
+      UseTokenizerOf(*jobs[i].target, jobs[i].tokenizer);
+      if (!MakeBundle(line.program, line.modules, line.policy, &bundles.back(), &error, words))
+        Fail(1, error);
+      jobs[i].bundle = &bundles.back();
+    }
+    PackJob(line, &jobs[i]);
+  }
+  if (make_dir && mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST)
+    Fail(1, "cannot make the directory " + Quoted(dir) + ": " + SystemError());
+  for (const Job& job : jobs)
+    if (!WriteExecutable(job.output, job.packed))
+      Fail(1, "cannot write " + Quoted(job.output) + ": " + SystemError());
+  for (const std::string& note : bundles.front().notes)
+    std::fprintf(stderr, "rxpack: %s\n", note.c_str());
+  if (line.verbose)
+    for (const Job& job : jobs) Report(*job.bundle, job.output, *job.target, job.packed.size());
   return 0;
 }
 
-int Info(const std::string& path) {
+int Info(const std::string& path, const std::string& given_emulator) {
   std::string error;
-  InfoResult result = ShowInfo(path, stdout, &error);
+  auto header_of = [&](const std::string& name, std::string* why) {
+    return BuildHeaderOf(name, given_emulator, why);
+  };
+  InfoResult result = ShowInfo(path, header_of, stdout, &error);
   if (result == InfoResult::kFailed) Fail(1, error);
   return result == InfoResult::kMatches ? 0 : 1;
 }
@@ -260,17 +408,15 @@ int Run(int argc, char** argv, const AddressWords& words) {
       std::printf("rxpack %s (%s)\n", TEMPUS_VERSION, InterpreterVersion().c_str());
       return 0;
     case CommandLine::kListTargets:
-      return ListTargets();
+      return ListTargets(line.emulator);
     case CommandLine::kInfo:
-      return Info(line.file);
+      return Info(line.file, line.emulator);
     case CommandLine::kSource:
       return Source(line.file, line.name);
     case CommandLine::kPack:
       break;
   }
-  const targets::Target& target = ChooseTarget(line.target_given, line.target);
-  ChooseTokenizer(target);
-  return Pack(line, target, words);
+  return Pack(line, ChooseTargets(line), words);
 }
 
 }  // namespace
