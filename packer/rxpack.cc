@@ -42,8 +42,9 @@
 namespace {
 
 const char kUsage[] =
-    "usage: rxpack PROGRAM [MODULE ...] [-o OUTPUT] [--force] [--target ARCH]\n"
-    "              [--launcher FILE] [--with-source | --without-source] [-v]\n"
+    "usage: rxpack PROGRAM [MODULE ...] [-o OUTPUT] [--force] [--target ARCH[,ARCH...]]\n"
+    "              [--emulator PROGRAM] [--launcher FILE] [--with-source | --without-source]\n"
+    "              [-v]\n"
     "       rxpack --info FILE\n"
     "       rxpack --source FILE [NAME]\n"
     "       rxpack --list-targets\n"
@@ -61,8 +62,10 @@ const char kUsage[] =
     "and error messages), --without-source none. --target packs for another\n"
     "architecture (amd64, arm64, armel, armhf, i386, mips64el, mipsel, ppc64el,\n"
     "s390x; those whose interpreter reads another image layout than this\n"
-    "machine's are tokenized by their own, under qemu-user); --list-targets\n"
-    "shows those whose stub is installed. -v (--verbose) says what was packed, one line per\n"
+    "machine's are tokenized by their own, under qemu-user or --emulator's\n"
+    "PROGRAM); a list of targets, or all, writes PROGRAM-ARCH for each, into\n"
+    "the directory OUTPUT, as -o DIR/ does for one. --list-targets shows\n"
+    "those whose stub is installed. -v (--verbose) says what was packed, one line per\n"
     "file. --info shows what a packed file holds; --source writes the stored\n"
     "source of its program, or of the file NAME, to standard output.\n"
     "PROGRAM - reads the program from standard input (then -o is needed).\n";
@@ -324,11 +327,11 @@ void PackJob(const CommandLine& line, Job* job) {
 // Whether |dir| (one given with -o, "" for the current one) must be made.
 bool MustMakeDirectory(const std::string& dir) {
   if (dir.empty()) return false;
+  std::string path = dir.substr(0, dir.find_last_not_of('/') + 1);
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0) return true;
-  if (!S_ISDIR(st.st_mode))
-    Fail(1, "cannot write into " + Quoted(dir) + ": it exists and is not a directory");
-  return false;
+  if (path.empty() || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return false;
+  if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
+  Fail(1, "cannot write into " + Quoted(dir) + ": it exists and is not a directory");
 }
 
 // Every file is checked, then tokenized and packed, before the first is

@@ -204,7 +204,8 @@ class ModulesTest(unittest.TestCase):
             data = f.read()
         h, o, l = fields(data)
         table, length = struct.unpack_from("<II", data, h + 12)
-        self.assertEqual(data[h + 24:h + 152], bytes(128))
+        self.assertRegex(data[h + 24:h + 40], rb"^\d+\.\d+[^\0]*\0+$")  # the rxpack that wrote it
+        self.assertEqual(data[h + 40:h + 152], bytes(112))
         self.assertEqual((o, o + l, table), (h + 160, table, len(data) - length))
         # one entry: the program (kind 1), no source, its file name
         self.assertEqual(data[table:table + 4] + data[table + 8:], struct.pack(

@@ -140,7 +140,6 @@ class RxpackTest(unittest.TestCase):
             ("output a FIFO", ["-o", fifo, self.program], b"is a FIFO or pipe", fifo),
             ("output a socket", ["-o", sock_path, self.program], b"is a socket", sock_path),
             ("output a directory", ["-o", subdir, self.program], b"is a directory", subdir),
-            ("output DIR/", ["-o", subdir + "/", self.program], b"names a directory", subdir),
         ]
         for name, args, message, kept in cases:
             with self.subTest(name):
@@ -382,7 +381,7 @@ class RxpackTest(unittest.TestCase):
         self.assertEqual(info.returncode, 0, info.stderr)
         self.assertNotIn(b"\x1b", info.stdout)
         self.assertIn(b"  module   m\\x1B[2J\\x0Ax.rex", info.stdout)
-        self.assertEqual(info.stdout.count(b"\n"), 13)  # nine fields, the table: no line broken
+        self.assertEqual(info.stdout.count(b"\n"), 14)  # ten fields, the table: no line broken
         wide = os.path.join(self.dir, "wide")  # the columns stay in line for any name
         self.rxpack("--with-source", "-o", wide, self.program,
                     self.write("a_module_named_longer_than_its_column.rex", "return 1\n"),
