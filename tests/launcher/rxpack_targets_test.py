@@ -5,15 +5,19 @@ import os
 import resource
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
 from packing import BUILD, RXPACK, run
 
-ALL = ["amd64", "arm64", "armel", "armhf", "i386", "mips64el", "mipsel", "ppc64el", "s390x"]
-BUILT = [t for t in ALL[1:] if os.path.exists(os.path.join(BUILD, "stubs", "rxlaunch-" + t))]
-QEMU = {"arm64": "aarch64", "armel": "arm", "armhf": "arm", "i386": "i386",
-        "mips64el": "mips64el", "mipsel": "mipsel", "ppc64el": "ppc64le", "s390x": "s390x"}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import targets  # noqa: E402
+
+TABLE = targets.read(BUILD)
+BUILT = [t for t in TABLE if t != "amd64"
+         and os.path.exists(os.path.join(BUILD, "stubs", "rxlaunch-" + t))]
+QEMU = {t.arch: t.qemu for t in TABLE.values()}
 
 
 def needs(*targets):
