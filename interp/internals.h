@@ -1,13 +1,13 @@
 // The interpreter's internals that this program touches beyond its public
-// API (rexxsaa.h): a few structures, two words of its state and the
-// functions that the link wraps. Every value here was verified against
-// Regina 3.6 ("REXX-Regina_3.6 5.00 31 Dec 2011") as Debian 12 builds it,
-// libregina3-dev 3.6-2.4, for all nine of its architectures: the 64-bit
-// amd64, arm64, mips64el, ppc64el and s390x (big-endian) share one set of
-// offsets, the 32-bit armel, armhf, i386 and mipsel another; byte order
-// changes none of them. The configure step runs layout_check.cc against the
-// libregina.a it links (a cross build's under its emulator) and stops when
-// any of them differs. Nothing outside this folder names an internal symbol.
+// API (rexxsaa.h): a few structures, some words of its state, the layout
+// of the parse tree in its images and the functions that the link wraps.
+// The values are given for each interpreter build they were verified
+// against; docs/interpreter.md says what each is for and how a new build
+// is verified. The build that is linked is read from its libregina.a at
+// build time (interpreter_build.h, TEMPUS_REGINA), and a build step runs
+// layout_check.cc against that libregina.a (a cross build's under its
+// emulator), so that nothing links when any value differs. Nothing outside
+// this folder names an internal symbol.
 #ifndef TEMPUS_INTERP_INTERNALS_H_
 #define TEMPUS_INTERP_INTERNALS_H_
 
@@ -15,10 +15,67 @@
 #include <cstdint>
 #include <cstring>
 
+#include "interpreter_build.h"
+
+// Each offset for the word size of the build: in the 64-bit one first, the
+// 32-bit one second.
+#if UINTPTR_MAX > 0xffffffffu
+#define TEMPUS_OFFSET(bits64, bits32) bits64
+#else
+#define TEMPUS_OFFSET(bits64, bits32) bits32
+#endif
+
+// One table for each verified build. The image's layout is read only where
+// the build writes 64-bit images; its node types are the same in both.
+#if TEMPUS_REGINA == 30600
+// Regina 3.6 as Debian 12 builds it (libregina3-dev 3.6-2.4), on all nine
+// of its architectures: amd64, arm64, mips64el, ppc64el and s390x share the
+// 64-bit offsets, armel, armhf, i386 and mipsel the 32-bit ones; byte order
+// changes none of them.
+#define TEMPUS_VERIFIED_VERSION "REXX-Regina_3.6 5.00 31 Dec 2011"
+#define TEMPUS_SYSTEM_INFO_AT TEMPUS_OFFSET(0x160, 0xc4)
+#define TEMPUS_LEVEL_AT TEMPUS_OFFSET(0x168, 0xc8)
+#define TEMPUS_CLAUSE_AT TEMPUS_OFFSET(0x180, 0xd8)
+#define TEMPUS_CALLS_AT TEMPUS_OFFSET(0x48, 0x28)
+#define TEMPUS_NESTING_AT TEMPUS_OFFSET(0xd8, 0x80)
+#define TEMPUS_ENVIRONMENT_AT TEMPUS_OFFSET(0x40, 0x28)
+#define TEMPUS_CLAUSE_LINE_AT TEMPUS_OFFSET(0x8, 0x8)
+#define TEMPUS_CLAUSE_NAME_AT TEMPUS_OFFSET(0x18, 0x10)
+#define TEMPUS_IMAGE_NODE_COUNT_AT 0x100
+#define TEMPUS_IMAGE_NODE_TABLE_AT 0x110
+#define TEMPUS_IMAGE_NODE_SIZE 0x60
+#define TEMPUS_IMAGE_NAME_AT 0x18
+#define TEMPUS_IMAGE_CHILDREN_AT 0x28
+#define TEMPUS_IMAGE_INDEX_AT 0x58
+#else
+// Regina 3.9.5 as Debian 13 builds it (libregina3-dev 3.9.5+dfsg1-0.1), on
+// amd64 (64-bit) and i386 (32-bit). Against 3.6 its running program's state
+// holds one more int before the nesting. Any other build is checked against
+// this table, so that the check says what differs, and the build stops.
+#if TEMPUS_REGINA != 30905
+#define TEMPUS_UNVERIFIED_BUILD 1
+#endif
+#define TEMPUS_VERIFIED_VERSION "REXX-Regina_3.9.5 5.00 25 Jun 2022"
+#define TEMPUS_SYSTEM_INFO_AT TEMPUS_OFFSET(0x160, 0xc4)
+#define TEMPUS_LEVEL_AT TEMPUS_OFFSET(0x168, 0xc8)
+#define TEMPUS_CLAUSE_AT TEMPUS_OFFSET(0x180, 0xd8)
+#define TEMPUS_CALLS_AT TEMPUS_OFFSET(0x48, 0x28)
+#define TEMPUS_NESTING_AT TEMPUS_OFFSET(0xe0, 0x84)
+#define TEMPUS_ENVIRONMENT_AT TEMPUS_OFFSET(0x40, 0x28)
+#define TEMPUS_CLAUSE_LINE_AT TEMPUS_OFFSET(0x8, 0x8)
+#define TEMPUS_CLAUSE_NAME_AT TEMPUS_OFFSET(0x18, 0x10)
+#define TEMPUS_IMAGE_NODE_COUNT_AT 0x100
+#define TEMPUS_IMAGE_NODE_TABLE_AT 0x110
+#define TEMPUS_IMAGE_NODE_SIZE 0x60
+#define TEMPUS_IMAGE_NAME_AT 0x18
+#define TEMPUS_IMAGE_CHILDREN_AT 0x28
+#define TEMPUS_IMAGE_INDEX_AT 0x58
+#endif
+
 namespace interp {
 
 // What PARSE VERSION shows in the verified build.
-constexpr char kVerifiedVersion[] = "REXX-Regina_3.6 5.00 31 Dec 2011";
+constexpr char kVerifiedVersion[] = TEMPUS_VERIFIED_VERSION;
 
 // The interpreter's counted string (its "streng").
 struct Streng {
@@ -31,70 +88,68 @@ struct Streng {
 // omitted argument with a null value.
 struct ParamBox {
   ParamBox* next;
-  char dealloc;
+  int dealloc;
   Streng* value;
 };
 
-struct Tsd;  // the interpreter's state; only the two words below are read
-
-// The offsets below, for the word size of the build: in the 64-bit one
-// first, the 32-bit one second. A -DTEMPUS_..._AT=VALUE puts another value
-// in place of one, as a test of the check does.
-#if UINTPTR_MAX > 0xffffffffu
-#define TEMPUS_OFFSET(bits64, bits32) bits64
-#else
-#define TEMPUS_OFFSET(bits64, bits32) bits32
-#endif
+struct Tsd;  // the interpreter's state; only the words below are read
 
 // In the single-threaded build the state is the variable __regina_tsd.
 // At this offset: the running program's state, whose first field is the
 // running program's name (a Streng*). Each start of the interpreter makes
 // its own and puts the caller's back when it ends, with the name cleared.
-#ifndef TEMPUS_SYSTEM_INFO_AT
-#define TEMPUS_SYSTEM_INFO_AT TEMPUS_OFFSET(0x160, 0xc4)
-#endif
 constexpr size_t kSystemInfoAt = TEMPUS_SYSTEM_INFO_AT;
 
-// In the running program's state: the state of the program that called
-// it (the interpreter's traceback goes on there), the number of routine
-// calls in progress in it (each traced one place further in) and the
-// nesting it starts at; and the calls themselves, as an array of clauses.
-#ifndef TEMPUS_CALLER_AT
-#define TEMPUS_CALLER_AT TEMPUS_OFFSET(0x38, 0x20)
-#endif
-constexpr size_t kCallerAt = TEMPUS_CALLER_AT;
-#ifndef TEMPUS_CALLS_AT
-#define TEMPUS_CALLS_AT TEMPUS_OFFSET(0x48, 0x28)
-#endif
-constexpr size_t kCallsAt = TEMPUS_CALLS_AT;  // an int
-#ifndef TEMPUS_NESTING_AT
-#define TEMPUS_NESTING_AT TEMPUS_OFFSET(0xd8, 0x80)
-#endif
-constexpr size_t kNestingAt = TEMPUS_NESTING_AT;  // an int
+// In the running program's state: the number of routine calls in
+// progress in it (each traced one place further in) and the nesting it
+// starts at (an int each). The interpreter links a nested start's state to
+// its caller's (the traceback goes on there) and starts its nesting at the
+// caller's nesting and calls.
+constexpr size_t kCallsAt = TEMPUS_CALLS_AT;
+constexpr size_t kNestingAt = TEMPUS_NESTING_AT;
 
 // At this offset in the state: the clause being run; in it, at
 // kClauseLineAt its line (an int) and at kClauseNameAt, for a call, the
 // routine's name (a Streng*).
-#ifndef TEMPUS_CLAUSE_AT
-#define TEMPUS_CLAUSE_AT TEMPUS_OFFSET(0x180, 0xd8)
-#endif
 constexpr size_t kClauseAt = TEMPUS_CLAUSE_AT;
-constexpr size_t kClauseLineAt = 0x8;
-#ifndef TEMPUS_CLAUSE_NAME_AT
-#define TEMPUS_CLAUSE_NAME_AT TEMPUS_OFFSET(0x18, 0x10)
-#endif
+constexpr size_t kClauseLineAt = TEMPUS_CLAUSE_LINE_AT;
 constexpr size_t kClauseNameAt = TEMPUS_CLAUSE_NAME_AT;
 
 // At this offset: the running routine's level, and at kEnvironmentAt in
 // it the name of its current ADDRESS environment (a Streng*).
-#ifndef TEMPUS_LEVEL_AT
-#define TEMPUS_LEVEL_AT TEMPUS_OFFSET(0x168, 0xc8)
-#endif
 constexpr size_t kLevelAt = TEMPUS_LEVEL_AT;
-#ifndef TEMPUS_ENVIRONMENT_AT
-#define TEMPUS_ENVIRONMENT_AT TEMPUS_OFFSET(0x40, 0x28)
-#endif
 constexpr size_t kEnvironmentAt = TEMPUS_ENVIRONMENT_AT;
+
+// An image: a header, a table of source lines, a table of nodes and the
+// strings they name. In the header, the words 1 and 2 that tell the word
+// size, the number of nodes and the table's place. Every link (a node's
+// children, its next clause, its name) is an offset: a node's index, or a
+// string's place from the image's start, where its length comes first
+// (as a 64-bit word each).
+namespace image {
+constexpr size_t kArchitectureAt = 0x60;
+constexpr size_t kNodeCountAt = TEMPUS_IMAGE_NODE_COUNT_AT;
+constexpr size_t kNodeTableAt = TEMPUS_IMAGE_NODE_TABLE_AT;
+constexpr size_t kNodeSize = TEMPUS_IMAGE_NODE_SIZE;
+// Within a node: its type (first, 32 bits), its name, its four children
+// and its own index.
+constexpr size_t kNameAt = TEMPUS_IMAGE_NAME_AT;
+constexpr size_t kChildrenAt = TEMPUS_IMAGE_CHILDREN_AT;
+constexpr size_t kIndexAt = TEMPUS_IMAGE_INDEX_AT;
+
+// The node types, by the interpreter's own numbers (its X_ constants).
+enum NodeType : uint32_t {
+  kCall = 8,             // CALL name ...
+  kInterpret = 20,       // INTERPRET expression
+  kLabel = 22,
+  kTrace = 56,           // TRACE setting, or TRACE VALUE expression
+  kString = 79,          // a literal string
+  kStringFunction = 84,  // 'name'(...), and CALL 'name' ...
+  kSymbolFunction = 85,  // name(...)
+  kArgumentList = 94,    // one argument and the rest of the list
+  kConstantArguments = 121,
+};
+}  // namespace image
 
 // Reads the pointer-sized word at |offset| in |base|.
 inline void* WordAt(const void* base, size_t offset) {
@@ -110,8 +165,6 @@ extern "C" {
 extern char __regina_tsd[];
 
 // Strings of the interpreter's own heap.
-interp::Streng* __regina_Str_dup_TSD(interp::Tsd* tsd, const interp::Streng* string);
-interp::Streng* __regina_int_to_streng(interp::Tsd* tsd, int value);
 void __regina_give_a_strengTSD(interp::Tsd* tsd, interp::Streng* string);
 // A string of room for |size| bytes, none used.
 interp::Streng* __regina_get_a_strengTSD(interp::Tsd* tsd, int size);
@@ -151,5 +204,17 @@ void __real___regina_CloseOpenFiles(interp::Tsd* tsd, int how);
 interp::Streng* __real___regina_rex_rxfuncadd(interp::Tsd* tsd, const interp::ParamBox* args);
 interp::Streng* __real___regina_rex_rxfuncquery(interp::Tsd* tsd, const interp::ParamBox* args);
 }
+
+namespace interp {
+
+// A string of the interpreter's heap that holds |size| bytes at |text|.
+inline Streng* NewString(Tsd* tsd, const char* text, size_t size) {
+  Streng* string = __regina_get_a_strengTSD(tsd, static_cast<int>(size));
+  if (size) std::memcpy(string->text, text, size);
+  string->length = static_cast<int>(size);
+  return string;
+}
+
+}  // namespace interp
 
 #endif  // TEMPUS_INTERP_INTERNALS_H_

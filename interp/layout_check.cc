@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "image_tree.h"
 #include "internals.h"
 #include "variables.h"
 
@@ -138,34 +139,46 @@ int IntAt(const void* base, size_t offset) {
   return value;
 }
 
-// The exit of the nested start of the check: links its state to the
-// caller's, as start.cc does.
-LONG APIENTRY LinkingExit(LONG function, LONG, PEXIT) {
+// The exit of the nested starts of the check. The interpreter links a
+// nested start's state to its caller's itself (the traceback goes on
+// there), with the nesting that its caller's calls give; when told to, the
+// exit then clears the calls and the nesting of both, as start.cc does
+// where the stack runs out.
+bool clear_chain = false, cleared = false;
+int saved_calls = 0, saved_nesting = 0;
+
+LONG APIENTRY NestedExit(LONG function, LONG, PEXIT) {
   void* state;
   if (function != RXINI || !SafeWord(__regina_tsd, kSystemInfoAt, &state) || !state ||
       state == caller_state)
     return RXEXIT_NOT_HANDLED;
-  void* caller;  // null at first; the exit may be called twice
-  if (!SafeWord(state, kCallerAt, &caller) || (caller && caller != caller_state) ||
-      IntAt(state, kCallsAt) != 0) {
-    Differs("a start's state has no empty caller and calls at +" + Hex(kCallerAt) + " and +" +
-            Hex(kCallsAt));
+  int nesting = IntAt(caller_state, kNestingAt) + IntAt(caller_state, kCallsAt);
+  if (IntAt(state, kCallsAt) != 0 || IntAt(state, kNestingAt) != nesting) {
+    Differs("a nested start's state has not its calls at +" + Hex(kCallsAt) + " (0) and its "
+            "nesting at +" + Hex(kNestingAt) + " (" + std::to_string(nesting) + ")");
     return RXEXIT_NOT_HANDLED;
   }
-  std::memcpy(static_cast<char*>(state) + kCallerAt, &caller_state, sizeof caller_state);
-  int nesting = IntAt(caller_state, kNestingAt) + IntAt(caller_state, kCallsAt);
-  std::memcpy(static_cast<char*>(state) + kNestingAt, &nesting, sizeof nesting);
+  if (clear_chain) {
+    cleared = true;
+    saved_calls = IntAt(caller_state, kCallsAt);
+    saved_nesting = IntAt(caller_state, kNestingAt);
+    int zero = 0;
+    for (void* each : {state, caller_state}) {
+      std::memcpy(static_cast<char*>(each) + kCallsAt, &zero, sizeof zero);
+      std::memcpy(static_cast<char*>(each) + kNestingAt, &zero, sizeof zero);
+    }
+  }
   return RXEXIT_NOT_HANDLED;
 }
 
-// Runs |program| as a nested start linked to its caller; returns what it
-// wrote on standard error.
-std::string RunLinked(const std::string& program) {
+// Runs |program| as a nested start; returns what it wrote on standard
+// error.
+std::string RunNested(const std::string& program) {
   static bool registered = false;
-  if (!registered) RexxRegisterExitExe("TEMPUSLINK", LinkingExit, nullptr);
+  if (!registered) RexxRegisterExitExe("TEMPUSNESTED", NestedExit, nullptr);
   registered = true;
   RXSYSEXIT exits[2];
-  exits[0].sysexit_name = const_cast<char*>("TEMPUSLINK");
+  exits[0].sysexit_name = const_cast<char*>("TEMPUSNESTED");
   exits[0].sysexit_code = RXINI;
   exits[1].sysexit_code = RXENDLST;
   std::fflush(stderr);
@@ -183,6 +196,13 @@ std::string RunLinked(const std::string& program) {
   for (int c; (c = std::fgetc(said)) != EOF;) text += static_cast<char>(c);
   std::fclose(said);
   return text;
+}
+
+// What a nested start wrote, against what it should have begun with.
+void CheckSaid(const char* when, const std::string& said, const std::string& expected) {
+  if (said.compare(0, expected.size(), expected) != 0)
+    Differs(std::string(when) + " gives the trace and traceback \"" + said + "\", not \"" +
+            expected + "...\"");
 }
 
 // The clause that calls the check, and the calls in progress: as the
@@ -203,18 +223,36 @@ void CheckCall() {
   }
   Tsd* tsd = reinterpret_cast<Tsd*>(__regina_tsd);
   __regina_pushcallstack(tsd, clause);
-  std::string said = RunLinked("x = 'a' + 1");
+  const std::string program = "trace a; y = 1\nx = 'a' + 1";
+  // Two calls in progress: each line of the nested start two places in,
+  // and the traceback on through the caller's calls.
+  CheckSaid("a nested start", RunNested(program),
+            "     1 *-*   y = 1\n"
+            "     2 *-*   x = 'a' + 1\n"
+            "     2 +++       x = 'a' + 1\n"
+            "    " + std::to_string(kCallLine) + " +++    call " + kFunction + " arg(1)\n"
+            "     3 +++ call routine version\n");
+  if (IntAt(caller_state, kCallsAt) != 2)
+    Differs("the calls in progress are not one more after a push");
+  // With the calls and the nesting cleared: the nested start's lines alone.
+  clear_chain = true;
+  CheckSaid("a nested start with the calls and the nesting cleared", RunNested(program),
+            "     1 *-* y = 1\n"
+            "     2 *-* x = 'a' + 1\n"
+            "     2 +++ x = 'a' + 1\n"
+            "Error 41");
+  clear_chain = false;
+  if (cleared) {
+    std::memcpy(static_cast<char*>(caller_state) + kCallsAt, &saved_calls, sizeof saved_calls);
+    std::memcpy(static_cast<char*>(caller_state) + kNestingAt, &saved_nesting,
+                sizeof saved_nesting);
+  }
   __regina_popcallstack(tsd, -1);
-  const std::string expected = "     1 +++       x = 'a' + 1\n"
-                               "    " + std::to_string(kCallLine) + " +++    call " + kFunction +
-                               " arg(1)\n     3 +++ call routine version\n";
-  if (said.compare(0, expected.size(), expected) != 0)
-    Differs("a nested start linked to its caller gives the traceback \"" + said + "\", not \"" +
-            expected + "...\"");
   if (IntAt(caller_state, kCallsAt) != 1)
-    Differs("the calls in progress are not one more, then one less, after a push and a pop");
-  Streng* copy = __regina_Str_dup_TSD(tsd, static_cast<Streng*>(routine));
-  if (Text(copy) != kFunction) Differs("a string of the interpreter is not copied as internals.h has it");
+    Differs("the calls in progress are not one less after a pop");
+  Streng* copy = NewString(tsd, kFunction, std::strlen(kFunction));
+  if (Text(copy) != kFunction || !IsString(copy, kFunction))
+    Differs("a string of the interpreter is not made as internals.h has it");
   __regina_give_a_strengTSD(tsd, copy);
   __regina_post_process_system_call(tsd, static_cast<Streng*>(routine), 41, nullptr, clause);
 }
@@ -254,6 +292,77 @@ APIRET APIENTRY CommandHandler(PRXSTRING, PUSHORT flags, PRXSTRING result) {
   return 0;
 }
 
+// The parse tree in the image of a small program, read as rxpack reads
+// it (image_tree.h): each kind of node it reads, found where the program
+// has it.
+void CheckImage() {
+  const std::string program = "call Alpha 'one', two\n"
+                              "Beta: interpret 'nop'; interpret 'say' x\n"
+                              "trace value t\n"
+                              "y = 'Gamma'('three') delta()\n";
+  RXSTRING instore[2];
+  MAKERXSTRING(instore[0], const_cast<char*>(program.data()), program.size());
+  MAKERXSTRING(instore[1], nullptr, 0);
+  RXSTRING argument;
+  MAKERXSTRING(argument, const_cast<char*>("//T"), 3);
+  SHORT rc = 0;
+  RexxStart(1, &argument, "tempus-image-check", instore, "SYSTEM", RXCOMMAND, nullptr, &rc,
+            nullptr);
+  std::string image;
+  if (instore[1].strptr) {
+    image.assign(instore[1].strptr, instore[1].strlength);
+    RexxFreeMemory(instore[1].strptr);
+  }
+  if (sizeof(void*) != 8) return;  // 64-bit images only
+  using namespace image_tree;
+  Tree tree;
+  if (!tree.Open(image)) {
+    Differs("an image's node table is not at +" + Hex(image::kNodeTableAt) + " with " +
+            Hex(image::kNodeCountAt) + " nodes of " + Hex(image::kNodeSize) +
+            " bytes, each with its index at +" + Hex(image::kIndexAt));
+    return;
+  }
+  using Arguments = std::vector<std::optional<std::string>>;
+  bool call = false, label = false, constant = false, built = false, trace = false,
+       by_string = false, by_symbol = false;
+  for (size_t i = 0; i < tree.size(); ++i) {
+    Node node = tree.At(i);
+    std::string name = node.name.value_or("");
+    std::vector<std::string> literals;
+    tree.Literals(node.child[0], &literals);
+    switch (node.type) {
+      case kCall:
+        call |= name == "ALPHA" && tree.Arguments(node.child[0]) == Arguments{"one", std::nullopt};
+        break;
+      case kLabel: label |= name == "BETA"; break;
+      case kInterpret:
+        constant |= tree.Literal(node.child[0]) == std::string("nop");
+        built |= !tree.Literal(node.child[0]) && literals == std::vector<std::string>{"say"};
+        break;
+      case kTrace: trace |= !node.name && tree.Has(node.child[0]); break;
+      case kStringFunction:
+        by_string |= name == "Gamma" && tree.Arguments(node.child[0]) == Arguments{"three"};
+        break;
+      case kSymbolFunction:
+        by_symbol |= name == "DELTA" && tree.Arguments(node.child[0]).empty();
+        break;
+      default: break;
+    }
+  }
+  std::string missing;
+  if (!call) missing += " CALL Alpha 'one', two;";
+  if (!label) missing += " the label Beta;";
+  if (!constant) missing += " INTERPRET 'nop';";
+  if (!built) missing += " INTERPRET 'say' x;";
+  if (!trace) missing += " TRACE VALUE t;";
+  if (!by_string) missing += " 'Gamma'('three');";
+  if (!by_symbol) missing += " delta();";
+  if (!missing.empty())
+    Differs("an image's nodes, with their names at +" + Hex(image::kNameAt) +
+            ", their children at +" + Hex(image::kChildrenAt) +
+            " and the node types of internals.h, have no" + missing);
+}
+
 }  // namespace
 
 std::string LayoutDifferences() {
@@ -266,7 +375,8 @@ std::string LayoutDifferences() {
                         "call on error name erred; call on failure name failed\n"
                         "'" + kCommand + "'\n"
                         "return seen RxFuncQuery('Check.Query')"
-                        " RxFuncAdd('one', 'two', 'three') routine_said direct_said\n"
+                        " RxFuncAdd('one', 'two', 'three') routine_said direct_said"
+                        " upper('foobar', 2, 10, '*') lower('FOOBAR', 5)\n"
                         "erred: seen = 'ERROR'; return\n"
                         "failed: seen = 'FAILURE'; return\n"
                         "routine: address " + kRoutineEnvironment + "; call on error name called;"
@@ -283,13 +393,14 @@ std::string LayoutDifferences() {
   RexxDeregisterSubcom(kEnvironment, nullptr);
   std::string expected = std::string("FAILURE ") + std::to_string(kQueryAnswer) + " " +
                          std::to_string(kQueryAnswer + 1) + " 41 " + kFunction +
-                         " [] long none two";
+                         " [] long none two fOOBAR**** FOOBar";
   if (status != 0 || result != expected)
     Differs("the check's program answered \"" + result + "\" (status " +
             std::to_string(status) + "), not \"" + expected + "\"");
   if (!command_seen) Differs("the command handler's call was not seen as internals.h has it");
   if (streams_closed_with != 1)
     Differs("the end of a start did not close every stream as internals.h has it");
+  CheckImage();
   return differences;
 }
 
@@ -310,7 +421,8 @@ bool IsArgument(const ParamBox* box, const std::string& text) {
 
 Streng* Answer(Tsd* tsd, Streng* answer, int value) {
   __regina_give_a_strengTSD(tsd, answer);
-  return __regina_int_to_streng(tsd, value);
+  std::string text = std::to_string(value);
+  return interp::NewString(tsd, text.data(), text.size());
 }
 
 }  // namespace

@@ -58,22 +58,12 @@ LONG APIENTRY StartExit(LONG function, LONG, PEXIT) {
   if (!Names(name, start.name)) return RXEXIT_NOT_HANDLED;
   start.state = state;
   start.name_string = name;
-  // A nested start: its traceback goes on into the caller's, and its trace
-  // lines and traceback are as far in as the caller's calls.
-  const Running* caller = running.size() > 1 ? &running[running.size() - 2] : nullptr;
-  if (caller && caller->state) {
-    std::memcpy(static_cast<char*>(state) + kCallerAt, &caller->state, sizeof caller->state);
-    int caller_nesting, caller_calls;
-    std::memcpy(&caller_nesting, static_cast<char*>(caller->state) + kNestingAt, sizeof(int));
-    std::memcpy(&caller_calls, static_cast<char*>(caller->state) + kCallsAt, sizeof(int));
-    int nesting = caller_nesting + caller_calls;
-    std::memcpy(static_cast<char*>(state) + kNestingAt, &nesting, sizeof nesting);
-  }
-  // And it runs in the caller's current environment (start.h says why it
+  // A nested start runs in the caller's current environment (start.h says why it
   // is started in another).
   void* level = WordAt(__regina_tsd, kLevelAt);
   if (start.environment && level) {
-    Streng* own = __regina_Str_dup_TSD(reinterpret_cast<Tsd*>(__regina_tsd), start.environment);
+    Streng* own = NewString(reinterpret_cast<Tsd*>(__regina_tsd), start.environment->text,
+                            static_cast<size_t>(start.environment->length));
     std::memcpy(static_cast<char*>(level) + kEnvironmentAt, &own, sizeof own);
     start.environment = nullptr;  // the exit may be called twice
   }

@@ -1,48 +1,133 @@
-"""The configure step's check of the interpreter build: with the values of
-interp/internals.h it passes; with any one of them changed, the configure
-stops and says which value differs and where the interpreter has it."""
+"""The build step that checks the interpreter build against
+interp/internals.h: with the values there the build passes; with any one
+value of the linked build's table moved by one word (a node type by one),
+the next `cmake --build` stops, saying which value differs and, where it
+can, where the interpreter has it; put back, the build passes again."""
 import os
+import re
+import shutil
+import struct
 import subprocess
 import tempfile
 import unittest
 
-PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "probe")
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+PROBE = os.path.join(HERE, "probe")
+WORD = struct.calcsize("P")
+STOPPED = "is not the interpreter build that interp/internals.h was verified against"
 
 
-def configure(defines):
-    with tempfile.TemporaryDirectory() as build:
-        return subprocess.run(["cmake", "-S", PROBE, "-B", build,
-                               "-DTEMPUS_INTERP_DEFINES=" + ";".join(defines)],
-                              capture_output=True, text=True, timeout=120)
+def run(*command):
+    return subprocess.run(command, capture_output=True, text=True, timeout=300)
+
+
+class Probe:
+    """A copy of cmake/ and interp/ with its own build of the check."""
+
+    def __init__(self, where):
+        self.source = os.path.join(where, "src")
+        self.build = os.path.join(where, "build")
+        for folder in ("cmake", "interp"):
+            shutil.copytree(os.path.join(ROOT, folder), os.path.join(self.source, folder))
+        self.internals = os.path.join(self.source, "interp", "internals.h")
+        with open(self.internals) as f:
+            self.text = f.read()
+        ran = run("cmake", "-S", PROBE, "-B", self.build, "-DTEMPUS_SOURCE=" + self.source)
+        if ran.returncode != 0:
+            raise AssertionError(ran.stdout + ran.stderr)
+
+    def build_with(self, text):
+        with open(self.internals, "w") as f:
+            f.write(text)
+        ran = run("cmake", "--build", self.build, "-j4")
+        return ran.returncode, " ".join((ran.stdout + ran.stderr).split())
+
+    def version(self):
+        with open(os.path.join(self.build, "interp", "generated", "interpreter_build.h")) as f:
+            return re.search(r'TEMPUS_REGINA_VERSION "(.*)"', f.read()).group(1)
+
+    def table(self):
+        """The span of internals.h that holds the linked build's values."""
+        at = self.text.index('#define TEMPUS_VERIFIED_VERSION "%s"' % self.version())
+        end = re.compile(r"^#(elif|else|endif)", re.M).search(self.text, at).start()
+        return at, end
+
+
+def edits(text, span):
+    """(name, edited text, new value) for each value of the table, moved by
+    one word, and for each node type, moved by one."""
+    at, end = span
+    offset = re.compile(r"#define (TEMPUS_\w+) TEMPUS_OFFSET\((0x[0-9a-f]+), (0x[0-9a-f]+)\)")
+    for m in offset.finditer(text, at, end):
+        group = 2 if WORD == 8 else 3
+        value = int(m.group(group), 16) + WORD
+        yield m.group(1), text[:m.start(group)] + hex(value) + text[m.end(group):], hex(value)
+    if WORD == 8:  # the image's layout, read from 64-bit images only
+        plain = re.compile(r"#define (TEMPUS_IMAGE_\w+) (0x[0-9a-f]+)\n")
+        for m in plain.finditer(text, at, end):
+            value = int(m.group(2), 16) + 8
+            yield m.group(1), text[:m.start(2)] + hex(value) + text[m.end(2):], hex(value)
+        enum = re.compile(r"  (k\w+) = (\d+),")
+        types = {int(m.group(2)) for m in enum.finditer(text)}
+        for m in enum.finditer(text):
+            value = int(m.group(2)) + 1
+            if value in types:
+                value -= 2
+            yield m.group(1), text[:m.start(2)] + str(value) + text[m.end(2):], str(value)
+
+
+# What the check says for each value moved; {} is the value it was given.
+SAID = {
+    "TEMPUS_SYSTEM_INFO_AT": "the running program's name is not first in the state at "
+                             "__regina_tsd+{} (found at __regina_tsd+",
+    "TEMPUS_LEVEL_AT": "the current environment is not at +",
+    "TEMPUS_ENVIRONMENT_AT": "the current environment is not at +{} in the level at",
+    "TEMPUS_CLAUSE_AT": "the clause being run is not at __regina_tsd+{}",
+    "TEMPUS_CLAUSE_LINE_AT": "with its line at +{}",
+    "TEMPUS_CLAUSE_NAME_AT": "and its routine at +{}",
+    "TEMPUS_CALLS_AT": "the calls in progress and the nesting are not at +{}",
+    "TEMPUS_NESTING_AT": "its nesting at +{}",
+    "TEMPUS_IMAGE_NODE_COUNT_AT": "an image's node",
+    "TEMPUS_IMAGE_NODE_TABLE_AT": "an image's node table is not at +{}",
+    "TEMPUS_IMAGE_NODE_SIZE": "nodes of {} bytes",
+    "TEMPUS_IMAGE_INDEX_AT": "an image's node table is not at",
+    "TEMPUS_IMAGE_NAME_AT": "an image's nodes, with their names at +{}",
+    "TEMPUS_IMAGE_CHILDREN_AT": "their children at +{}",
+}
 
 
 class CheckLayoutTest(unittest.TestCase):
-    def test_the_verified_values_pass(self):
-        ran = configure([])
-        self.assertEqual(ran.returncode, 0, ran.stderr)
-        self.assertIn("Interpreter layout: as interp/internals.h has it", ran.stdout)
+    def test_each_value_moved_stops_the_next_build(self):
+        with tempfile.TemporaryDirectory() as where:
+            probe = Probe(where)
+            status, said = probe.build_with(probe.text)
+            self.assertEqual(status, 0, said)
+            cases = list(edits(probe.text, probe.table()))
+            self.assertTrue(cases)
+            for name, text, value in cases:
+                with self.subTest(name):
+                    status, said = probe.build_with(text)
+                    self.assertNotEqual(status, 0, said)
+                    self.assertIn(STOPPED, said)
+                    if name.startswith("TEMPUS_"):
+                        self.assertIn(SAID[name].format(value), said)
+                    else:  # a node type
+                        self.assertIn("an image's nodes", said)
+            status, said = probe.build_with(probe.text)
+            self.assertEqual(status, 0, said)
 
-    def test_a_wrong_value_stops_the_configure_saying_what_differs(self):
-        cases = [
-            ("TEMPUS_SYSTEM_INFO_AT=0x168",
-             "the running program's name is not first in the state at __regina_tsd+0x168 "
-             "(found at __regina_tsd+0x160)"),
-            ("TEMPUS_LEVEL_AT=0x160",
-             "the current environment is not at +0x40 in the level at __regina_tsd+0x160 "
-             "(level found at __regina_tsd+0x168)"),
-            ("TEMPUS_ENVIRONMENT_AT=0x48",
-             "the current environment is not at +0x48 in the level at __regina_tsd+0x168 "
-             "(level found at __regina_tsd+0x168 with it at +0x40"),
-            ("TEMPUS_CLAUSE_AT=0x178", "the clause being run is not at __regina_tsd+0x178"),
-        ]
-        for define, said in cases:
-            with self.subTest(define):
-                ran = configure([define])
-                self.assertNotEqual(ran.returncode, 0)
-                text = " ".join(ran.stderr.split())  # CMake wraps its messages
-                self.assertIn("is not the interpreter build that interp/internals.h was "
-                              "verified against", text)
-                self.assertIn(said, text)
+    def test_another_version_stops_the_build_saying_so(self):
+        with tempfile.TemporaryDirectory() as where:
+            probe = Probe(where)
+            status, said = probe.build_with(probe.text)
+            self.assertEqual(status, 0, said)
+            at, _ = probe.table()
+            version = probe.version()
+            text = probe.text[:at] + probe.text[at:].replace(version, version + "x", 1)
+            status, said = probe.build_with(text)
+            self.assertNotEqual(status, 0)
+            self.assertIn('the interpreter is "%s", not "%sx"' % (version, version), said)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 // The parse tree that an image holds: the interpreter's own records of a
-// program it has parsed, written out as they lie in memory, for the one
-// interpreter version whose layout this reads (any other image is refused).
-#ifndef TEMPUS_PACKER_IMAGE_TREE_H_
-#define TEMPUS_PACKER_IMAGE_TREE_H_
+// program it has parsed, written out as they lie in memory, for the
+// interpreter build that this program is linked with (internals.h); any
+// other image is refused.
+#ifndef TEMPUS_INTERP_IMAGE_TREE_H_
+#define TEMPUS_INTERP_IMAGE_TREE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -12,31 +13,32 @@
 
 namespace image_tree {
 
-// The node types read here, by the interpreter's own numbers.
-enum NodeType : uint32_t {
-  kCall = 8,             // CALL name ...
-  kInterpret = 20,       // INTERPRET expression
-  kLabel = 22,
-  kTrace = 56,           // TRACE setting, or TRACE VALUE expression
-  kString = 79,          // a literal string
-  kStringFunction = 84,  // 'name'(...), and CALL 'name' ...
-  kSymbolFunction = 85,  // name(...)
-  kArgumentList = 94,    // one argument and the rest of the list
-  kConstantArguments = 121,
+// The kinds of node read here; every other node is kOther.
+enum NodeType {
+  kOther,
+  kCall,               // CALL name ...
+  kInterpret,          // INTERPRET expression
+  kLabel,
+  kTrace,              // TRACE setting, or TRACE VALUE expression
+  kString,             // a literal string
+  kStringFunction,     // 'name'(...), and CALL 'name' ...
+  kSymbolFunction,     // name(...)
+  kArgumentList,       // one argument and the rest of the list
+  kConstantArguments,  // the same, of constant arguments
 };
 
 constexpr int64_t kNone = -1;  // no node
 
 struct Node {
-  uint32_t type;
+  NodeType type;
   std::optional<std::string> name;  // a symbol's in upper case, a string's as written
   int64_t child[4];                 // node indices, or kNone
 };
 
 class Tree {
  public:
-  // False when |image| is not an image of the version this reads, or its
-  // tables do not lie inside it. |image| must outlive the tree.
+  // False when |image| is not an image of this build's interpreter, or
+  // its tables do not lie inside it. |image| must outlive the tree.
   bool Open(const std::string& image);
 
   size_t size() const { return count_; }
@@ -59,4 +61,4 @@ class Tree {
 
 }  // namespace image_tree
 
-#endif  // TEMPUS_PACKER_IMAGE_TREE_H_
+#endif  // TEMPUS_INTERP_IMAGE_TREE_H_

@@ -2,20 +2,15 @@
 
 #include <cstring>
 
-#include "tokenize.h"
+#include "internals.h"
 
 namespace image_tree {
 namespace {
 
-// An image: a header, a table of source lines, a table of nodes and the
-// strings they name. Every link (a node's children, its next clause, its
-// name) is an offset: a node's index, or a string's place from the
-// image's start, where its length comes first.
-const char kVersion[] = "REXX-Regina_3.6 5.00 31 Dec 2011";
-constexpr size_t kArchitectureAt = 0x60;  // the words 1 and 2
-constexpr size_t kNodeCountAt = 0x100, kNodeTableAt = 0x110;
-constexpr size_t kNodeSize = 96;
-constexpr size_t kNameAt = 24, kChildrenAt = 40, kIndexAt = 88;  // within a node
+using namespace interp::image;
+
+// The version text that opens an image, after the 32-byte title.
+constexpr size_t kVersionAt = 32, kVersionSize = 64;
 
 uint64_t Word(const std::string& image, size_t at) {
   uint64_t value;
@@ -23,12 +18,32 @@ uint64_t Word(const std::string& image, size_t at) {
   return value;
 }
 
+NodeType Kind(uint32_t type) {
+  switch (type) {
+    case interp::image::kCall: return image_tree::kCall;
+    case interp::image::kInterpret: return image_tree::kInterpret;
+    case interp::image::kLabel: return image_tree::kLabel;
+    case interp::image::kTrace: return image_tree::kTrace;
+    case interp::image::kString: return image_tree::kString;
+    case interp::image::kStringFunction: return image_tree::kStringFunction;
+    case interp::image::kSymbolFunction: return image_tree::kSymbolFunction;
+    case interp::image::kArgumentList: return image_tree::kArgumentList;
+    case interp::image::kConstantArguments: return image_tree::kConstantArguments;
+    default: return kOther;
+  }
+}
+
+bool HasVersion(const std::string& image) {
+  std::string version = image.substr(kVersionAt, kVersionSize);
+  return version.compare(0, version.find('\0'), interp::kVerifiedVersion) == 0;
+}
+
 }  // namespace
 
 bool Tree::Open(const std::string& image) {
   image_ = &image;
   count_ = 0;
-  if (image.size() < kNodeTableAt + 8 || ImageVersion(image) != kVersion ||
+  if (image.size() < kNodeTableAt + 8 || !HasVersion(image) ||
       Word(image, kArchitectureAt) != 1 || Word(image, kArchitectureAt + 8) != 2)
     return false;
   size_t count = Word(image, kNodeCountAt);
@@ -43,7 +58,9 @@ bool Tree::Open(const std::string& image) {
 Node Tree::At(size_t i) const {
   Node node;
   size_t at = table_ + i * kNodeSize;
-  std::memcpy(&node.type, image_->data() + at, sizeof node.type);
+  uint32_t type;
+  std::memcpy(&type, image_->data() + at, sizeof type);
+  node.type = Kind(type);
   for (int c = 0; c < 4; ++c)
     node.child[c] = static_cast<int64_t>(Word(*image_, at + kChildrenAt + 8 * c));
   uint64_t name = Word(*image_, at + kNameAt);
