@@ -3,6 +3,7 @@ empty root, rxpack there finds its stubs beside it and packs a program with
 a module that then runs."""
 import glob
 import os
+import re
 import subprocess
 import tarfile
 import tempfile
@@ -43,7 +44,12 @@ class ArchiveTest(unittest.TestCase):
         with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
             version = next(line.split("=")[1].strip() for line in f
                            if line.startswith("CMAKE_PROJECT_VERSION:"))
-        self.assertEqual(self.top, f"tempus-{version}-{arch}")
+        # The interpreter's version too: libregina3-dev's, without Debian's
+        # revision (3.6-2.4 gives 3.6, 3.9.5+dfsg1-0.1+b1 gives 3.9.5).
+        regina = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libregina3-dev"],
+                                capture_output=True, text=True).stdout
+        regina = re.match(r"(\d+:)?([\d.]*\d)", regina).group(2)
+        self.assertEqual(self.top, f"tempus-{version}+regina{regina}-{arch}")
         with tarfile.open(self.archive) as tar:
             names = {name[len(self.top) + 1:] for name in tar.getnames()}
         wanted = ["bin/rxpack", "bin/tempus", "bin/tempus-date", "libexec/tempus/rxlaunch",

@@ -73,6 +73,8 @@ class PackageTest(unittest.TestCase):
         # Static programs: no C library version to ask for.
         fields = run(["dpkg-deb", "-f", self.deb]).stdout
         self.assertNotIn("Depends:", fields)
+        # Its version names the interpreter the stubs were built with.
+        self.assertRegex(fields, r"\nVersion: \d+\.\d+\.\d+\+regina\d+\.\d+(\.\d+)?\n")
 
     def test_each_manual_page_renders(self):
         for page in PAGES:
