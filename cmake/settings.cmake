@@ -28,10 +28,15 @@ endif()
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK
              "sh ${CMAKE_CURRENT_LIST_DIR}/link_warnings.sh ${link_werror}")
 
-# 64-bit file offsets and inode numbers on 32-bit targets too: without them
-# stat and readdir fail (EOVERFLOW) on a file system with large inode
-# numbers, and RexxUtil's SysFileTree would find nothing.
-add_compile_definitions(_FILE_OFFSET_BITS=64)
+# 64-bit file offsets, inode numbers and times on 32-bit targets too
+# (glibc 2.34 or later): without them stat and readdir fail (EOVERFLOW) on a
+# file system with large inode numbers or a file dated after 2038-01-19, so
+# that a packed file with such a date could not read itself, and RexxUtil's
+# SysFileTree would find nothing. The interpreter's libregina.a keeps the
+# C library's 32-bit time there: no value whose layout holds a time_t
+# passes between it and this code, but for the clock functions that libc/
+# wraps for it, which are built with its time (cmake/static_libraries.cmake).
+add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
 
 include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/static_libraries.cmake)

@@ -66,4 +66,8 @@ function(tempus_static_program target)
                                    ${TEMPUS_LIBC_DIR}/preloaded_clock.cc
                                    ${TEMPUS_LIBC_DIR}/terminate.cc
                                    ${TEMPUS_LIBC_DIR}/lazy_seed.cc)
+  # The clock functions that the interpreter calls through the wraps above
+  # take its time_t, the C library's old 32-bit one on 32-bit targets.
+  set_source_files_properties(${TEMPUS_LIBC_DIR}/preloaded_clock.cc PROPERTIES
+                              COMPILE_OPTIONS -U_TIME_BITS)
 endfunction()

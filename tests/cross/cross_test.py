@@ -187,6 +187,24 @@ class CrossTest(unittest.TestCase):
                         self.assertEqual(ran.stdout.decode(), f.read().decode())
                     self.assertEqual((ran.returncode, ran.stderr), (0, b""))
 
+    def test_files_dated_after_2038_on_every_target(self):
+        # A packed file whose own time is past 2038-01-19 (2^31 seconds)
+        # starts, and SysFileTree lists such a file with its time, on the
+        # 32-bit targets too.
+        later = 2222222222  # 2040-06-02 03:57:02 UTC
+        expected = ["2020/06/01/00/00 0 dated.2020", "2040/06/02/03/57 0 dated.2040", "listed 2"]
+        for target in TARGETS:
+            with self.subTest(target=target):
+                packed = self.pack(target, "after_2038", ["tests/cross/programs/after_2038.rex"])
+                for name, when in (("dated.2020", 1590969600), ("dated.2040", later)):
+                    path = os.path.join(os.path.dirname(packed), name)
+                    open(path, "w").close()
+                    os.utime(path, (when, when))
+                os.utime(packed, (later, later))
+                ran = run_on(target, packed)  # in the order the directory lists them
+                self.assertEqual((sorted(ran.stdout.decode().splitlines()), ran.stderr,
+                                  ran.returncode), (expected, b"", 0))
+
     def test_every_target_of_amd64s_layout_stores_the_same_bytes(self):
         for name, sources, modules in SAMPLES:
             with self.subTest(name):
