@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from packing import RXLAUNCH, RXPACK, pack, run
+from packing import RXLAUNCH, RXPACK, interpreter, pack, run
 
 QUEUES = r"""
 'printf "a\nb\nc\n" | rxqueue'
@@ -161,7 +161,10 @@ class SameAsReginaTest(unittest.TestCase):
     def test_rxqueue_fills_the_programs_queue(self):
         out, err, status = self.check("queues", QUEUES)
         self.assertIn(b"[pushed]\n[e]\n[d]\n[a]\n", out)  # not "Error connecting ..."
-        self.assertTrue(err.endswith(b"+++ RC=127 +++\nerr\n"), err)
+        # The normal trace of 3.9.5 shows no RC of a command that ends with
+        # an error (a positive RC), only of one that fails.
+        ended = b"err\n" if interpreter() != "3.6" else b"+++ RC=127 +++\nerr\n"
+        self.assertTrue(err.endswith(ended), err)
         self.assertEqual(status, 0)
 
     def test_named_queue(self):
@@ -182,7 +185,11 @@ class SameAsReginaTest(unittest.TestCase):
 
     def test_traced_commands(self):
         _, err, status = self.check("traced", TRACED)
-        self.assertIn(b"*-* 'exit 3'\n       +++ RC=3 +++\n", err)
+        if interpreter() == "3.6":
+            self.assertIn(b"*-* 'exit 3'\n       +++ RC=3 +++\n", err)
+        else:  # 3.9.5: TRACE C shows the command without its RC, TRACE E the RC
+            self.assertIn(b"*-* 'exit 3'\n     9 *-* 'true'\n", err)
+            self.assertIn(b"*-* 'exit 2'\n       +++ RC=2 +++\n", err)
         self.assertIn(b"+++ RC=-9 +++", err)
         self.assertNotIn(b"RC=7", err)
         self.assertEqual(status, 8)

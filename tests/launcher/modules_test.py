@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
-from packing import MAINPROG_MODULES, RXLAUNCH, RXPACK, fields, run
+from packing import MAINPROG_MODULES, RXLAUNCH, RXPACK, fields, interpreter, run
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "modules")
 LOADER = "/lib64/ld-linux-x86-64.so.2"
@@ -131,17 +131,22 @@ class ModulesTest(unittest.TestCase):
         # holds (deeper than regina's) ends the program with the
         # interpreter's Error 11, where regina ends with SIGSEGV.
         out = os.path.join(self.dir, "bin", "prog")
+        # As the release's regina traces: 3.9.5 traces an assignment's
+        # result, and no RC after an error in a routine called as a function.
+        newer = interpreter() != "3.6"
+        assigned = "       >=>     \"6\"\n" if newer else ""
+        rc = (lambda n: "") if newer else (lambda n: "       +++ RC=%d +++\n" % n)
         cases = [
             ("function_error.rex", ["FOUTER.rex", "INNER.rex"], 212,
              "start\n  outer\n",
-             "     2 *-*   \n       >>>     \"3\"\n     3 *-*   \n       >V>     \"3\"\n"
+             "     2 *-*   \n       >>>     \"3\"\n     3 *-*   \n       >V>     \"3\"\n" + assigned +
              "     4 *-*   \n     5 +++       \n     3 +++    \n     3 +++ \n"
              "Error 42 running \"INNER.rex\", line 5: Arithmetic overflow/underflow\n"
-             "Error 42.3: Arithmetic overflow; divisor must not be zero\n"
-             "       +++ RC=42 +++\n     3 +++    \n     3 +++ \n"
+             "Error 42.3: Arithmetic overflow; divisor must not be zero\n" +
+             rc(42) + "     3 +++    \n     3 +++ \n"
              "Error 44 running \"FOUTER.rex\", line 3: Function did not return data\n"
-             "Error 44.1: No data returned from function \"INNER\"\n"
-             "       +++ RC=44 +++\n     3 +++ \n"
+             "Error 44.1: No data returned from function \"INNER\"\n" +
+             rc(44) + "     3 +++ \n"
              f"Error 44 running \"{out}\", line 3: Function did not return data\n"
              "Error 44.1: No data returned from function \"FOUTER\"\n"),
             ("args.rex", ["MANY.rex"], 216, "",

@@ -1,5 +1,6 @@
 """Shared fixtures for tests that pack REXX programs and run them."""
 import os
+import re
 import struct
 import subprocess
 
@@ -31,6 +32,14 @@ def fields(data):
     (h,) = struct.unpack_from("<I", data, 60)
     o, l = struct.unpack_from("<II", data, h + 152)
     return h, o, l
+
+
+def interpreter():
+    """The release of the interpreter that this build links ("3.6", "3.9.5"),
+    as rxpack --version names it: where its behaviour changed, a test expects
+    that release's."""
+    said = subprocess.run([RXPACK, "--version"], capture_output=True, text=True).stdout
+    return re.search(r"REXX-Regina_([0-9.]+)", said).group(1)
 
 
 def run(argv, timeout=20, **kwargs):
