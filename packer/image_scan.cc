@@ -9,6 +9,7 @@
 
 #include "image_tree.h"
 #include "inputs.h"
+#include "names.h"
 #include "parts.h"
 #include "source.h"
 
@@ -254,7 +255,7 @@ PackScan ScanForPacking(const std::vector<PackInput>& files, SourcePolicy policy
       if (answers.unknown || Answered(call, scans[i].scan, answers) ||
           !named.insert(call.name).second)
         continue;
-      result.notes.push_back(call.name +
+      result.notes.push_back(Printable(call.name) +
                              ": not in the program or a module; it will be looked for on the "
                              "search path when the program runs");
     }

@@ -136,6 +136,11 @@ TEST(ImageScanTest, NamesThatNoFileAnswersOnceEach) {
   // A label answers its own file's calls only, and never a string's.
   EXPECT_EQ(scan.notes, std::vector<std::string>({Unknown("HELPER"), Unknown("lower"),
                                                   Unknown("INMOD"), Unknown("OTHER")}));
+  // A name's control bytes are shown escaped, as --info shows them.
+  scan = ScanFiles({{"a.rex", "say 'x\033]0;title\007'() 'caf\xc3\xa9'()\n"}},
+                   SourcePolicy::kWhenNeeded);
+  EXPECT_EQ(scan.notes, std::vector<std::string>(
+                            {Unknown("x\\x1B]0;title\\x07"), Unknown("caf\xc3\xa9")}));
 
   scan = ScanFiles({{"a.rex", "call RxFuncAdd 'Helper', 'RexxUtil', 'SysSleep'; say helper()\n"}},
                    SourcePolicy::kWhenNeeded);
