@@ -24,11 +24,25 @@ namespace {
 // The longest SysSleep: a little over a year, in seconds.
 constexpr double kLongestSleep = 4e7;
 
+}  // namespace
+}  // namespace rexxutil
+
+// How fast the stub's clock runs when it follows faketime's "xR" (libc/),
+// not there in a program built without it.
+extern "C" double tempus_clock_rate() __attribute__((weak));
+
+namespace rexxutil {
+namespace {
+
 APIRET APIENTRY SysSleep(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   double seconds;
   if (argc != 1 || !ParseNumber(Arg(argc, argv, 0), &seconds) || seconds < 0 ||
       seconds > kLongestSleep)
     return kIncorrectCall;
+  // As libfaketime shortens a sleep for a clock that runs fast: the sleep
+  // lasts the time given on the program's clock.
+  double rate = tempus_clock_rate ? tempus_clock_rate() : 1;
+  if (rate > 0) seconds /= rate;
   struct timespec left;
   left.tv_sec = static_cast<time_t>(seconds);
   left.tv_nsec = static_cast<long>((seconds - std::floor(seconds)) * 1e9);

@@ -1,0 +1,41 @@
+// The clock that libfaketime would set (preloaded_clock.cc): how FAKETIME
+// is read, and what it makes of a time.
+#ifndef TEMPUS_LIBC_PRELOADED_CLOCK_H_
+#define TEMPUS_LIBC_PRELOADED_CLOCK_H_
+
+#include <sys/stat.h>
+#include <time.h>
+
+namespace fake_clock {
+
+enum class Kind {
+  kReal,      // no FAKETIME to follow
+  kRunning,   // an offset from the real clock
+  kStarting,  // a time the clock starts at
+  kStill,     // a time the clock stands at
+  kRefused,   // a form not followed
+};
+
+struct Clock {
+  Kind kind = Kind::kReal;
+  long long offset_ns = 0;  // kRunning
+  long long start_ns = 0;   // kStarting, kStill
+  double rate = 1;          // how fast it runs, from the program's start
+};
+
+// FAKETIME's text, with |format| (FAKETIME_FMT; null for the default) the
+// format of a date.
+Clock Parse(const char* fake, const char* format);
+
+// What |clock| makes of the real time |real|, for a program that started
+// at the real time |started|; file times are moved the same way.
+struct timespec Faked(const Clock& clock, const struct timespec& real,
+                      const struct timespec& started);
+
+// Moves a file's times as the clock is moved (nothing when it is not, or
+// NO_FAKE_STAT is set).
+void MoveFileTimes(struct stat* status);
+
+}  // namespace fake_clock
+
+#endif  // TEMPUS_LIBC_PRELOADED_CLOCK_H_

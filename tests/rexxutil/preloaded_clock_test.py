@@ -1,0 +1,76 @@
+"""A packed program under the faketime wrapper shows the clock that
+`regina` shows under it, for each form of FAKETIME the wrapper takes, and
+refuses, before it starts, a form it does not follow."""
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "launcher"))
+sys.path.insert(0, os.path.join(HERE, ".."))
+import fixed_clock  # noqa: E402
+from packing import pack  # noqa: E402
+
+# The date and the minute, then the time a sleep of a second takes on the
+# program's clock (libfaketime shortens a sleep as its clock runs faster:
+# a second whatever the rate; regutil's sleeps for a fraction it does not
+# shorten, so a whole second is compared).
+PROGRAM = ("say date('S') time('M')\n"
+           "call time 'R'; call SysSleep 1; say time('E')\n")
+LOAD = "call RxFuncAdd 'SysLoadFuncs', 'RexxUtil', 'SysLoadFuncs'\ncall SysLoadFuncs\n"
+REGUTIL = "call RxFuncAdd 'SysLoadFuncs', 'regutil', 'SysLoadFuncs'\ncall SysLoadFuncs\n"
+
+
+@unittest.skipUnless(fixed_clock.WRAPPER and shutil.which("regina"), "needs faketime and regina")
+class FaketimeTest(unittest.TestCase):
+    def setUp(self):
+        self._dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self._dir.cleanup)
+        self.dir = self._dir.name
+        self.packed = pack(LOAD + PROGRAM, self.dir)
+        self.plain = os.path.join(self.dir, "plain.rex")
+        with open(self.plain, "w") as f:
+            f.write(REGUTIL + PROGRAM)
+
+    def both(self, clock):
+        run = lambda argv: fixed_clock.run(clock, argv, timeout=30, capture_output=True,
+                                           cwd=self.dir)
+        return run([self.packed]), run(["regina", self.plain])
+
+    def test_each_form_shows_the_clock_regina_shows(self):
+        for clock in ("+2y", "+1.5d", "-0.5h", "-90m", "+10d x2", "+0 x0.5",
+                      "@2001-02-03 04:05:06", "@2001-02-03 04:05:06 x2",
+                      "2001-02-03 04:05:06"):
+            with self.subTest(clock=clock):
+                for _ in range(3):  # the two may straddle a minute; seldom three times
+                    packed, regina = self.both(clock)
+                    self.assertEqual((packed.returncode, packed.stderr), (0, b""))
+                    if packed.stdout.split(b"\n")[0] == regina.stdout.split(b"\n")[0]:
+                        break
+                self.assertEqual(packed.stdout.split(b"\n")[0], regina.stdout.split(b"\n")[0])
+                # The sleep, as each program's clock counts it.
+                elapsed = [float(r.stdout.split(b"\n")[1]) for r in (packed, regina)]
+                self.assertLess(abs(elapsed[0] - elapsed[1]), 0.3, elapsed)
+
+    def test_a_start_is_the_time_given_from_the_first_read(self):
+        packed = fixed_clock.run("@2001-02-03 04:05:06", [self.packed], timeout=30,
+                                 capture_output=True, cwd=self.dir)
+        self.assertEqual(packed.stdout.split(b"\n")[0], b"20010203 245")
+        exe = pack("say time('L')\n", self.dir, "first")
+        packed = fixed_clock.run("@2001-02-03 04:05:06", [exe], timeout=30,
+                                 capture_output=True, cwd=self.dir)
+        self.assertTrue(packed.stdout.startswith(b"04:05:06."), packed.stdout)
+
+    def test_a_form_it_does_not_follow_is_refused(self):
+        for clock in ("+1y i2.0", "+1w", "garbage"):
+            with self.subTest(clock=clock):
+                packed = fixed_clock.run(clock, [self.packed], timeout=30, capture_output=True,
+                                         cwd=self.dir)
+                self.assertEqual((packed.returncode, packed.stdout), (1, b""))
+                self.assertIn(b"FAKETIME '" + clock.encode() + b"' is not a form", packed.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
