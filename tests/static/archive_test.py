@@ -60,6 +60,14 @@ class ArchiveTest(unittest.TestCase):
         wanted += ["libexec/tempus/rxlaunch-" + target for target in CROSS]
         self.assertLessEqual(set(wanted), names)
 
+    def test_its_checksum_lies_beside_it(self):
+        out = os.path.dirname(self.archive)
+        with open(os.path.join(out, "SHA256SUMS")) as f:
+            self.assertRegex(f.read(), r"^[0-9a-f]{64}  %s\n$" % os.path.basename(self.archive))
+        checked = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=out, capture_output=True,
+                                 text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+
     def test_packs_and_runs_in_an_empty_root(self):
         if os.geteuid() != 0:
             self.skipTest("chroot needs root (the tests run as root in CI)")
