@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "internals.h"
+#include "report.h"
 
 // AddressSanitizer follows a switch of stacks when told of it.
 #if defined(__SANITIZE_ADDRESS__)
@@ -307,11 +308,7 @@ APIRET Start(LONG argc, PRXSTRING argv, const std::string& name, PRXSTRING insto
   APIRET status = StartAndRepair(&call, clause);
   if (stack_full) {
     stack_full = -static_cast<long>(status) == kStackFull;  // else SIGNAL ON SYNTAX took it
-    if (stack_full) {
-      std::fflush(stdout);
-      std::fflush(stderr);
-      _exit(static_cast<int>(256 - kStackFull));
-    }
+    if (stack_full) report::Leave(static_cast<int>(256 - kStackFull));
   }
   // A routine that stopped with an error ends its call as the interpreter
   // ends a call of an external file that did: RC is set to the error's

@@ -10,6 +10,7 @@
 #include "image_header.h"
 #include "image_reader.h"
 #include "parts.h"
+#include "report.h"
 #include "start.h"
 
 namespace {
@@ -25,12 +26,7 @@ struct Module {
 std::FILE* packed_file = nullptr;
 std::map<std::string, Module> modules;  // by call name
 
-[[noreturn]] void ImageFailure() {
-  std::fflush(stdout);
-  std::printf("Error 3:  Cannot access REXX binary image\n");
-  std::fflush(stdout);
-  std::_Exit(3);
-}
+[[noreturn]] void ImageFailure() { report::CannotLoad(3); }
 
 bool Load(Module* module) {
   if (module->loaded || module->program_image) return true;

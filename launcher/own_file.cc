@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "image_header.h"
@@ -64,7 +65,9 @@ std::FILE* OpenByName(System* system, const std::string& program_name, std::stri
 
 bool OpenOwnFile(System* system, const std::string& program_name, OwnFile* own) {
   std::string found = "/proc/self/exe";
+  errno = 0;
   own->file = system->OpenRegularFile(found);
+  if (!own->file) own->open_error = errno;
   if (own->file) {
     own->status = system->ReadPacked(own->file, &own->packed);
     if (!own->packed.descriptor.marked) {  // not this program's file: the loader's

@@ -42,6 +42,7 @@ struct OwnFile {
   std::string path;
   PackedFile packed;
   ReadStatus status = ReadStatus::kNoHeader;
+  int open_error = 0;  // errno of the first open that failed, or 0
 };
 
 // Opens the file the kernel started, through /proc/self/exe, and reads it.

@@ -204,12 +204,19 @@ class DamagedFileTest(PackedProgramTest):
         self.assertIn(result.returncode, (2, 3))
 
     def test_unreadable_own_file(self):
-        shutil.copy(self.exe, os.path.join(self.dir, "noread"))
-        os.chmod(os.path.join(self.dir, "noread"), 0o111)
-        if os.geteuid() == 0:
-            self.skipTest("root reads every file")
-        result = run([os.path.join(self.dir, "noread")])
+        # Mode 711, run by a user who may run it but not read it (root reads
+        # every file: as root, the test runs it as nobody).
+        path = os.path.join(self.dir, "noread")
+        shutil.copy(self.exe, path)
+        os.chmod(path, 0o711)
+        os.chmod(self.dir, 0o711)
+        as_other = (lambda: os.setuid(65534)) if os.geteuid() == 0 else None
+        if not as_other:
+            os.chmod(path, 0o111)
+        result = run([path], preexec_fn=as_other)
         self.assertEqual((result.stdout, result.returncode), (ERROR_4, 4))
+        self.assertEqual(result.stderr, path.encode() + b": cannot read the file it runs from: "
+                         b"Permission denied (it may be run but not read)\n")
 
 
 class ExitStatusTest(PackedProgramTest):
