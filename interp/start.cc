@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "internals.h"
-#include "report.h"
 
 // AddressSanitizer follows a switch of stacks when told of it.
 #if defined(__SANITIZE_ADDRESS__)
@@ -29,6 +28,13 @@ namespace {
 const char kStartExit[] = "TEMPUS_START";
 const char kFunctionExit[] = "TEMPUS_FUNCTIONS";
 bool function_exit = false;
+
+void FlushAndExit(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(status);
+}
+void (*stack_full_exit)(int) = FlushAndExit;
 const char* served_name = nullptr;
 RexxSubcomHandler* served_handler = nullptr;
 
@@ -236,6 +242,8 @@ void ServeFunctionCalls(RexxExitHandler* handler) {
 
 bool Nested() { return running.size() > 1; }
 
+void OnStackFull(void (*leave)(int status)) { stack_full_exit = leave; }
+
 namespace {
 
 // Runs a start and repairs what it leaves of its caller's state; the
@@ -308,7 +316,10 @@ APIRET Start(LONG argc, PRXSTRING argv, const std::string& name, PRXSTRING insto
   APIRET status = StartAndRepair(&call, clause);
   if (stack_full) {
     stack_full = -static_cast<long>(status) == kStackFull;  // else SIGNAL ON SYNTAX took it
-    if (stack_full) report::Leave(static_cast<int>(256 - kStackFull));
+    if (stack_full) {
+      stack_full_exit(static_cast<int>(256 - kStackFull));
+      _exit(static_cast<int>(256 - kStackFull));  // |leave| returned after all
+    }
   }
   // A routine that stopped with an error ends its call as the interpreter
   // ends a call of an external file that did: RC is set to the error's

@@ -45,6 +45,12 @@ constexpr LONG kMostArguments = 32;
 // Whether a nested start runs: the streams stay open at its end.
 bool Nested();
 
+// How the program ends when its stack ran full (after the interpreter's
+// Error 11 was reported): |leave| is given the status, 256 - 11, and
+// returns not. The launcher passes its reporter's way out; until then,
+// output is flushed and _exit ends the process.
+void OnStackFull(void (*leave)(int status));
+
 }  // namespace interp
 
 #endif  // TEMPUS_INTERP_START_H_

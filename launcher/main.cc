@@ -15,6 +15,7 @@
 #include "output_check.h"
 #include "own_file.h"
 #include "report.h"
+#include "start.h"
 #include "run_image.h"
 
 namespace {
@@ -60,6 +61,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   report::SetProgramName(argc > 0 && argv[0] ? argv[0] : "");
+  interp::OnStackFull(report::Leave);
   try {
     return Run(argc, argv);
   } catch (...) {  // the arguments or the image too large to hold, or worse
