@@ -63,7 +63,8 @@ class ArchiveTest(unittest.TestCase):
     def test_its_checksum_lies_beside_it(self):
         out = os.path.dirname(self.archive)
         with open(os.path.join(out, "SHA256SUMS")) as f:
-            self.assertRegex(f.read(), r"^[0-9a-f]{64}  %s\n$" % os.path.basename(self.archive))
+            self.assertRegex(f.read(),
+                             r"^[0-9a-f]{64}  %s\n$" % re.escape(os.path.basename(self.archive)))
         checked = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=out, capture_output=True,
                                  text=True)
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
