@@ -49,11 +49,21 @@
 #define TEMPUS_IMAGE_INDEX_AT 0x58
 #else
 // Regina 3.9.5 as Debian 13 builds it (libregina3-dev 3.9.5+dfsg1-0.1), on
-// amd64 (64-bit) and i386 (32-bit). Against 3.6 its running program's state
-// holds one more int before the nesting. Any other build is checked against
-// this table, so that the check says what differs, and the build stops.
+// all eight of its architectures: amd64, arm64, ppc64el, riscv64 and s390x
+// share the 64-bit offsets, armel, armhf and i386 the 32-bit ones; byte
+// order changes none of them. Against 3.6 its running
+// program's state holds one more int before the nesting. On Debian 13's
+// armel and armhf the interpreter is built with a 64-bit time_t, which
+// moves what follows the level's clock (TEMPUS_BY_TIME: i386's value
+// first, theirs second). Any other build is checked against this table, so
+// that the check says what differs, and the build stops.
 #if TEMPUS_REGINA != 30905
 #define TEMPUS_UNVERIFIED_BUILD 1
+#endif
+#if defined(__arm__)
+#define TEMPUS_BY_TIME(time32, time64) time64
+#else
+#define TEMPUS_BY_TIME(time32, time64) time32
 #endif
 #define TEMPUS_VERIFIED_VERSION "REXX-Regina_3.9.5 5.00 25 Jun 2022"
 #define TEMPUS_SYSTEM_INFO_AT TEMPUS_OFFSET(0x160, 0xc4)
@@ -61,7 +71,7 @@
 #define TEMPUS_CLAUSE_AT TEMPUS_OFFSET(0x180, 0xd8)
 #define TEMPUS_CALLS_AT TEMPUS_OFFSET(0x48, 0x28)
 #define TEMPUS_NESTING_AT TEMPUS_OFFSET(0xe0, 0x84)
-#define TEMPUS_ENVIRONMENT_AT TEMPUS_OFFSET(0x40, 0x28)
+#define TEMPUS_ENVIRONMENT_AT TEMPUS_OFFSET(0x40, TEMPUS_BY_TIME(0x28, 0x30))
 #define TEMPUS_CLAUSE_LINE_AT TEMPUS_OFFSET(0x8, 0x8)
 #define TEMPUS_CLAUSE_NAME_AT TEMPUS_OFFSET(0x18, 0x10)
 #define TEMPUS_IMAGE_NODE_COUNT_AT 0x100

@@ -58,7 +58,10 @@ def edits(text, span):
     """(name, edited text, new value) for each value of the table, moved by
     one word, and for each node type, moved by one."""
     at, end = span
-    offset = re.compile(r"#define (TEMPUS_\w+) TEMPUS_OFFSET\((0x[0-9a-f]+), (0x[0-9a-f]+)\)")
+    # In a 32-bit value that depends on the interpreter's time_t, the
+    # first, for x86.
+    offset = re.compile(r"#define (TEMPUS_\w+) TEMPUS_OFFSET\((0x[0-9a-f]+), "
+                        r"(?:TEMPUS_BY_TIME\()?(0x[0-9a-f]+)")
     for m in offset.finditer(text, at, end):
         group = 2 if WORD == 8 else 3
         value = int(m.group(group), 16) + WORD
