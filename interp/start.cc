@@ -108,8 +108,9 @@ RXSYSEXIT* Exits() {
 // program first calls a module or a macro, and its pages given as a chain
 // of calls reaches them. A nested start takes a few KiB of it, the
 // interpreter's own call of an external file less: 64 MiB hold a longer
-// chain (about 17,000 calls on amd64) than the interpreter reaches on the
-// usual 8 MiB stack (10,245 function calls, some 12,000 subroutine calls),
+// chain (on amd64 some 18,000 calls with Regina 3.6, 19,000 with 3.9.5)
+// than the interpreter reaches on the usual 8 MiB stack (10,243 function
+// calls and 11,875 subroutine calls with 3.6, 10,883 and 12,746 with 3.9.5),
 // and bound what a runaway chain takes before it stops.
 constexpr size_t kStackSize = size_t{64} << 20;
 // Room left for the start of one more nested start and the first clauses
@@ -302,7 +303,7 @@ APIRET Start(LONG argc, PRXSTRING argv, const std::string& name, PRXSTRING insto
     if (static_cast<size_t>(&here - stack_low) < kStackReserve) {
       stack_full = true;
       // The traceback of the call alone: through every call of the chain
-      // it would be longer than the interpreter's buffer for it holds.
+      // it would be longer than Regina 3.6's buffer for it holds.
       int zero = 0;
       for (const Running& start : running) {
         if (!start.state) continue;
