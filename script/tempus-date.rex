@@ -8,8 +8,12 @@
  * B and P, whose day counts can be 0) or when B or P refused an argument,
  * saying on standard error which argument it could not use; 2 on a usage
  * error: no option, an unknown one, or too many arguments.
+ *
+ * The arguments arrive joined by single blanks, so an empty one shows as
+ * two blanks in a row: they are taken apart at each blank, not at runs of
+ * blanks, so that tempus-date I '' 90 is today plus 90 days.
  */
-parse arg option first second extra
+parse arg option ' ' first ' ' second ' ' extra
 if option = '' | option = '--help' | option = '-h' then
   call Usage (option = '')
 if option = '--version' then do

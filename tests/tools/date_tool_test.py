@@ -53,6 +53,13 @@ class DateToolTest(unittest.TestCase):
     def test_omitted_date_is_today(self):
         self.assertEqual(run("S", clock="2026-12-22 12:00:00").stdout, "20261222\n")
         self.assertEqual(run("N", clock="2026-12-22 12:00:00").stdout, "22 Dec 2026\n")
+        # An empty argument keeps its place: today, then the day count.
+        cases = [(["I", "", "90"], "03/22/2027\n", 0), (["I", "", ""], "12/22/2026\n", 0),
+                 (["P", "", "12/21/2026"], "1\n", 0), (["S", "", "", "x"], "", 2)]
+        for args, out, status in cases:
+            with self.subTest(args=args):
+                result = run(*args, clock="2026-12-22 12:00:00")
+                self.assertEqual((result.stdout, result.returncode), (out, status))
 
     def test_help_lists_every_option(self):
         result = run("--help")
