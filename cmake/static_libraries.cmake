@@ -59,6 +59,7 @@ function(tempus_static_program target)
   endif()
   target_link_options(${target} PRIVATE ${TEMPUS_STATIC_LINK}
     -Wl,--wrap=time,--wrap=gettimeofday,--wrap=clock_gettime
+    -Wl,--wrap=__xstat,--wrap=__lxstat,--wrap=__fxstat,--wrap=__xstat64,--wrap=__lxstat64,--wrap=__fxstat64
     -Wl,--wrap=getpwuid,--wrap=getpwnam,--wrap=getgrgid,--wrap=getgrnam
     -Wl,--wrap=gethostbyname,--wrap=getaddrinfo
     -Wl,--wrap=srandom,--wrap=random)

@@ -126,22 +126,27 @@ Clock Parse(const char* fake, const char* format) {
   return clock;
 }
 
-struct timespec Faked(const Clock& clock, const struct timespec& real,
-                      const struct timespec& started) {
-  long long since = ToNanoseconds(real) - ToNanoseconds(started);
+long long FakedNanoseconds(const Clock& clock, long long real, long long started) {
+  long long since = real - started;
   if (clock.rate != 1) since = static_cast<long long>(static_cast<double>(since) * clock.rate);
   switch (clock.kind) {
     case Kind::kReal:
     case Kind::kRefused:
       return real;
     case Kind::kRunning:
-      return FromNanoseconds(ToNanoseconds(started) + clock.offset_ns + since);
+      return started + clock.offset_ns + since;
     case Kind::kStarting:
-      return FromNanoseconds(clock.start_ns + since);
+      return clock.start_ns + since;
     case Kind::kStill:
       break;
   }
-  return FromNanoseconds(clock.start_ns);
+  return clock.start_ns;
+}
+
+struct timespec Faked(const Clock& clock, const struct timespec& real,
+                      const struct timespec& started) {
+  return FromNanoseconds(
+      FakedNanoseconds(clock, ToNanoseconds(real), ToNanoseconds(started)));
 }
 
 struct State {
@@ -205,6 +210,58 @@ void MoveFileTimes(struct stat* status) {
 }
 
 }  // namespace fake_clock
+
+// The interpreter's own file times (STREAM's QUERY DATETIME and
+// TIMESTAMP), through the C library's old stat entries that its
+// libregina.a calls: those with 64-bit sizes on 32-bit targets.
+#if __SIZEOF_LONG__ == 8
+#define TEMPUS_STAT(name) name
+#else
+#define TEMPUS_STAT(name) name##64
+#endif
+#define TEMPUS_WRAP(name) TEMPUS_WRAP2(__wrap_, name)
+#define TEMPUS_REAL(name) TEMPUS_WRAP2(__real_, name)
+#define TEMPUS_WRAP2(prefix, name) TEMPUS_WRAP3(prefix, name)
+#define TEMPUS_WRAP3(prefix, name) prefix##name
+
+extern "C" {
+int TEMPUS_REAL(TEMPUS_STAT(__xstat))(int version, const char* path, struct stat* status);
+int TEMPUS_REAL(TEMPUS_STAT(__lxstat))(int version, const char* path, struct stat* status);
+int TEMPUS_REAL(TEMPUS_STAT(__fxstat))(int version, int fd, struct stat* status);
+int TEMPUS_WRAP(TEMPUS_STAT(__xstat))(int version, const char* path, struct stat* status);
+int TEMPUS_WRAP(TEMPUS_STAT(__lxstat))(int version, const char* path, struct stat* status);
+int TEMPUS_WRAP(TEMPUS_STAT(__fxstat))(int version, int fd, struct stat* status);
+void tempus_fake_file_time(long long* seconds, long* nanoseconds);
+}
+
+int TEMPUS_WRAP(TEMPUS_STAT(__xstat))(int version, const char* path, struct stat* status) {
+  int done = TEMPUS_REAL(TEMPUS_STAT(__xstat))(version, path, status);
+  if (done == 0) fake_clock::MoveFileTimes(status);
+  return done;
+}
+
+int TEMPUS_WRAP(TEMPUS_STAT(__lxstat))(int version, const char* path, struct stat* status) {
+  int done = TEMPUS_REAL(TEMPUS_STAT(__lxstat))(version, path, status);
+  if (done == 0) fake_clock::MoveFileTimes(status);
+  return done;
+}
+
+int TEMPUS_WRAP(TEMPUS_STAT(__fxstat))(int version, int fd, struct stat* status) {
+  int done = TEMPUS_REAL(TEMPUS_STAT(__fxstat))(version, fd, status);
+  if (done == 0) fake_clock::MoveFileTimes(status);
+  return done;
+}
+
+// A file time as RexxUtil shows it (its code has 64-bit times everywhere).
+void tempus_fake_file_time(long long* seconds, long* nanoseconds) {
+  const fake_clock::State& state = fake_clock::Current();
+  if (!state.files) return;
+  long long ns = fake_clock::FakedNanoseconds(
+      state.clock, *seconds * 1000000000LL + *nanoseconds,
+      static_cast<long long>(state.started.tv_sec) * 1000000000LL + state.started.tv_nsec);
+  *seconds = ns / 1000000000LL - (ns % 1000000000LL < 0);
+  *nanoseconds = static_cast<long>(ns - *seconds * 1000000000LL);
+}
 
 double tempus_clock_rate() {
   const fake_clock::State& state = fake_clock::Current();

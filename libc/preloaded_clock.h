@@ -27,6 +27,9 @@ struct Clock {
 // format of a date.
 Clock Parse(const char* fake, const char* format);
 
+// The same in nanoseconds since the epoch.
+long long FakedNanoseconds(const Clock& clock, long long real, long long started);
+
 // What |clock| makes of the real time |real|, for a program that started
 // at the real time |started|; file times are moved the same way.
 struct timespec Faked(const Clock& clock, const struct timespec& real,

@@ -9,6 +9,11 @@
 #include "stem_writer.h"
 #include "text.h"
 
+// The stub's file times under faketime (libc/preloaded_clock.cc); not
+// there in a program built without it.
+extern "C" void tempus_fake_file_time(long long* seconds, long* nanoseconds)
+    __attribute__((weak));
+
 namespace rexxutil {
 
 bool HasArg(ULONG argc, const RXSTRING* argv, ULONG i) {
@@ -152,6 +157,14 @@ bool GetStem(const std::string& stem, std::vector<std::string>* values) {
     values->push_back(value);
   }
   return true;
+}
+
+time_t ShownFileTime(const struct timespec& real) {
+  if (!tempus_fake_file_time) return real.tv_sec;
+  long long seconds = real.tv_sec;
+  long nanoseconds = real.tv_nsec;
+  tempus_fake_file_time(&seconds, &nanoseconds);
+  return static_cast<time_t>(seconds);
 }
 
 }  // namespace rexxutil

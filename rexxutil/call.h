@@ -3,6 +3,8 @@
 #ifndef TEMPUS_REXXUTIL_CALL_H_
 #define TEMPUS_REXXUTIL_CALL_H_
 
+#include <time.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +45,10 @@ APIRET SetResult(PRXSTRING result, const std::string& value);
 // Puts the number |code| into the result: the answer of every function
 // that answers with an error number (0 for done).
 APIRET Answer(PRXSTRING result, long code);
+
+// A file's time as the program's clock has it: moved as libfaketime moves
+// file times, when the stub's clock follows faketime (libc/), else |real|.
+time_t ShownFileTime(const struct timespec& real);
 
 // The caller's variables, by their symbolic names ("LIST.3", "X").
 bool SetVariable(const std::string& name, const std::string& value);

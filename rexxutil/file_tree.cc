@@ -167,7 +167,7 @@ std::string TreeLine(const struct stat& status, const std::string& path, char fo
                      bool names_only) {
   if (names_only) return path;
   struct tm local;
-  time_t when = status.st_mtime;
+  time_t when = ShownFileTime(status.st_mtim);
   localtime_r(&when, &local);
   const char* format = form == 'T'   ? "%Y/%m/%d/%H/%M"
                        : form == 'L' ? "%Y-%m-%d %H:%M:%S"

@@ -95,7 +95,9 @@ APIRET SysGetFileDateTime(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING resu
   struct stat status;
   if (stat(Arg(argc, argv, 0).c_str(), &status) != 0)
     return Answer(result, SystemError(errno));
-  time_t when = which == 'M' ? status.st_mtime : which == 'A' ? status.st_atime : status.st_ctime;
+  time_t when = ShownFileTime(which == 'M'   ? status.st_mtim
+                              : which == 'A' ? status.st_atim
+                                             : status.st_ctim);
   return SetResult(result, LocalTime(when));
 }
 

@@ -1,10 +1,11 @@
-"""A packed program under the faketime wrapper shows the clock that
-`regina` shows under it, for each form of FAKETIME the wrapper takes, and
-refuses, before it starts, a form it does not follow."""
+"""A packed program under the faketime wrapper shows the clock and the file
+times that `regina` shows under it, for each form of FAKETIME the wrapper
+takes, and refuses, before it starts, a form it does not follow."""
 import os
 import shutil
 import sys
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -17,10 +18,23 @@ from packing import pack  # noqa: E402
 # program's clock (libfaketime shortens a sleep as its clock runs faster:
 # a second whatever the rate; regutil's sleeps for a fraction it does not
 # shorten, so a whole second is compared).
+# Before it, the time of a file dated 2020-01-01, which libfaketime moves
+# as it moves the clock, as the interpreter and RexxUtil show it.
 PROGRAM = ("say date('S') time('M')\n"
+           "say stream('old.txt', 'c', 'query timestamp')\n"
+           "say SysGetFileDateTime('old.txt') SysGetFileDateTime('old.txt', 'A')\n"
+           "call SysFileTree 'old.txt', 'f.', 'FT'; say word(f.1, 1)\n"
            "call time 'R'; call SysSleep 1; say time('E')\n")
 LOAD = "call RxFuncAdd 'SysLoadFuncs', 'RexxUtil', 'SysLoadFuncs'\ncall SysLoadFuncs\n"
 REGUTIL = "call RxFuncAdd 'SysLoadFuncs', 'regutil', 'SysLoadFuncs'\ncall SysLoadFuncs\n"
+
+
+def file_times(out):
+    """The file times a run of PROGRAM showed, in seconds."""
+    lines = out.decode().split("\n")
+    shown = [lines[1]] + [" ".join(lines[2].split()[i:i + 2]) for i in (0, 2)]
+    seconds = [time.mktime(time.strptime(t, "%Y-%m-%d %H:%M:%S")) for t in shown]
+    return seconds + [time.mktime(time.strptime(lines[3], "%Y/%m/%d/%H/%M"))]
 
 
 @unittest.skipUnless(fixed_clock.WRAPPER and shutil.which("regina"), "needs faketime and regina")
@@ -33,6 +47,10 @@ class FaketimeTest(unittest.TestCase):
         self.plain = os.path.join(self.dir, "plain.rex")
         with open(self.plain, "w") as f:
             f.write(REGUTIL + PROGRAM)
+        old = os.path.join(self.dir, "old.txt")
+        open(old, "w").close()
+        when = time.mktime((2020, 1, 1, 0, 0, 0, 0, 0, -1))
+        os.utime(old, (when, when))
 
     def both(self, clock):
         run = lambda argv: fixed_clock.run(clock, argv, timeout=30, capture_output=True,
@@ -50,8 +68,14 @@ class FaketimeTest(unittest.TestCase):
                     if packed.stdout.split(b"\n")[0] == regina.stdout.split(b"\n")[0]:
                         break
                 self.assertEqual(packed.stdout.split(b"\n")[0], regina.stdout.split(b"\n")[0])
+                # A file time moved by a clock that starts at a time or runs at
+                # a rate depends on the instant each program started: to a
+                # second or two (to the minute in SysFileTree's line).
+                times = [file_times(r.stdout) for r in (packed, regina)]
+                for ours, theirs, within in zip(*times, (2, 2, 2, 61)):
+                    self.assertLessEqual(abs(ours - theirs), within, (clock, times))
                 # The sleep, as each program's clock counts it.
-                elapsed = [float(r.stdout.split(b"\n")[1]) for r in (packed, regina)]
+                elapsed = [float(r.stdout.split(b"\n")[4]) for r in (packed, regina)]
                 self.assertLess(abs(elapsed[0] - elapsed[1]), 0.3, elapsed)
 
     def test_a_start_is_the_time_given_from_the_first_read(self):
