@@ -1,6 +1,6 @@
 #!/bin/sh
 # The C++ code once more, built with AddressSanitizer and UBSan in a second
-# build tree: its unit tests, the launcher's end-to-end suites, one full run
+# build tree: every unit test program, the launcher's end-to-end suites, one full run
 # of the shipped program, the mutation run of the launcher, the bounded
 # run of the image reader's fuzz target and the RexxUtil programs. Any
 # sanitizer report fails it.
@@ -39,12 +39,10 @@ rm -rf "$reports"
 mkdir -p "$reports"
 cmake --build "$dir" -j"$jobs"
 ldd "$dir/rxlaunch" | grep -q libasan  # the option took: the launcher is sanitized
-"$dir/launcher_test"
-"$dir/failure_test"
-"$dir/layout_test"
-"$dir/packer_test"
-"$dir/rexxutil_test"
-"$dir/rexxutil_family_test"
+# Every unit test program of the build: each *_test at its top.
+for test in "$dir"/*_test; do
+  if [ -f "$test" ] && [ -x "$test" ]; then "$test"; fi
+done
 python3 "$root/tests/rexxutil/documented_test.py"
 python3 "$here/sanitized_suites.py"
 sh "$root/tests/driver/golden.sh" "$dir/tempus" "$root/tests/driver/expected/2000-02-29.out" \
