@@ -23,22 +23,6 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
-bool ReadAt(int fd, off_t offset, void* data, size_t size) {
-  char* next = static_cast<char*>(data);
-  while (size > 0) {
-    ssize_t n = pread(fd, next, size, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = 0;
-      return false;
-    }
-    next += n;
-    offset += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool ReadRest(int fd, std::string* text) {
   struct stat status;
   if (fstat(fd, &status) == 0 && status.st_size > 0)

@@ -22,10 +22,6 @@ namespace io {
 // Writes all |size| bytes; false (errno set) on an error.
 bool WriteAll(int fd, const void* data, size_t size);
 
-// Reads exactly |size| bytes at |offset|; false on an error or when the
-// file ends first (errno 0 then).
-bool ReadAt(int fd, off_t offset, void* data, size_t size);
-
 // Reads what is left of |fd| onto the end of |text|; false on an error.
 bool ReadRest(int fd, std::string* text);
 

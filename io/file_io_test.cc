@@ -35,20 +35,6 @@ class FileIoTest : public testing::Test {
   std::string dir_;
 };
 
-TEST_F(FileIoTest, ReadsAtAnOffsetAndTellsAShortFileFromAnError) {
-  Write(Path("f"), "0123456789");
-  int fd = open(Path("f").c_str(), O_RDONLY);
-  char four[4];
-  ASSERT_TRUE(ReadAt(fd, 3, four, 4));
-  EXPECT_EQ(std::string(four, 4), "3456");
-  errno = EIO;
-  EXPECT_FALSE(ReadAt(fd, 8, four, 4));
-  EXPECT_EQ(errno, 0);
-  close(fd);
-  EXPECT_FALSE(ReadAt(fd, 0, four, 1));
-  EXPECT_EQ(errno, EBADF);
-}
-
 TEST_F(FileIoTest, ADirectoryIsNoFileToRead) {
   std::string text;
   EXPECT_FALSE(ReadFile(dir_, &text));

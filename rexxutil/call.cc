@@ -144,21 +144,6 @@ bool SetStem(const std::string& stem, const std::vector<std::string>& values) {
   return writer.Finish();
 }
 
-bool GetStem(const std::string& stem, std::vector<std::string>* values) {
-  std::string count;
-  if (!GetVariable(stem + "0", &count) || count.empty() ||
-      count.find_first_not_of("0123456789") != std::string::npos || count.size() > 9)
-    return false;
-  unsigned long n = std::strtoul(count.c_str(), nullptr, 10);
-  values->clear();
-  for (unsigned long i = 1; i <= n; ++i) {
-    std::string value;
-    if (!GetVariable(stem + std::to_string(i), &value)) return false;
-    values->push_back(value);
-  }
-  return true;
-}
-
 time_t ShownFileTime(const struct timespec& real) {
   if (!tempus_fake_file_time) return real.tv_sec;
   long long seconds = real.tv_sec;

@@ -65,9 +65,6 @@ std::string StemName(const std::string& argument);
 
 // NAME.0 = the count, NAME.1 ... NAME.n = |values|.
 bool SetStem(const std::string& stem, const std::vector<std::string>& values);
-// Reads NAME.0 and NAME.1 ... NAME.n; false when NAME.0 is not a
-// non-negative whole number or an element is unset.
-bool GetStem(const std::string& stem, std::vector<std::string>* values);
 
 }  // namespace rexxutil
 
