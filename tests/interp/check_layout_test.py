@@ -2,7 +2,9 @@
 interp/internals.h: with the values there the build passes; with any one
 value of the linked build's table moved by one word (a node type by one),
 the next `cmake --build` stops, saying which value differs and, where it
-can, where the interpreter has it; put back, the build passes again."""
+can, where the interpreter has it; put back, the build passes again. A
+libregina.a that changes is checked again at the next build, and one of
+another version stops it."""
 import os
 import re
 import shutil
@@ -33,13 +35,22 @@ class Probe:
         self.internals = os.path.join(self.source, "interp", "internals.h")
         with open(self.internals) as f:
             self.text = f.read()
-        ran = run("cmake", "-S", PROBE, "-B", self.build, "-DTEMPUS_SOURCE=" + self.source)
+        self.configure()
+
+    def configure(self, *options):
+        ran = run("cmake", "-S", PROBE, "-B", self.build, "-DTEMPUS_SOURCE=" + self.source,
+                  *options)
         if ran.returncode != 0:
             raise AssertionError(ran.stdout + ran.stderr)
 
-    def build_with(self, text):
-        with open(self.internals, "w") as f:
-            f.write(text)
+    def library(self):
+        with open(os.path.join(self.build, "CMakeCache.txt")) as f:
+            return re.search(r"^REGINA_STATIC:FILEPATH=(.*)$", f.read(), re.M).group(1)
+
+    def build_with(self, text=None):
+        if text is not None:
+            with open(self.internals, "w") as f:
+                f.write(text)
         ran = run("cmake", "--build", self.build, "-j4")
         return ran.returncode, " ".join((ran.stdout + ran.stderr).split())
 
@@ -119,6 +130,31 @@ class CheckLayoutTest(unittest.TestCase):
                         self.assertIn("an image's nodes", said)
             status, said = probe.build_with(probe.text)
             self.assertEqual(status, 0, said)
+
+    def test_a_changed_library_is_checked_again_at_the_next_build(self):
+        with tempfile.TemporaryDirectory() as where:
+            probe = Probe(where)
+            copy = os.path.join(where, "libregina.a")
+            shutil.copy(probe.library(), copy)
+            probe.configure("-DREGINA_STATIC=" + copy)
+            status, said = probe.build_with(probe.text)
+            self.assertEqual(status, 0, said)
+            self.assertIn("Checking " + copy, said)
+            status, said = probe.build_with()
+            self.assertEqual(status, 0, said)
+            self.assertNotIn("Checking", said)  # nothing changed
+            # The same library with another version text: the build that
+            # follows reads it, checks it and stops.
+            version = probe.version()
+            release = version.split()[0]
+            other = release[:-1] + ("8" if release[-1] == "9" else chr(ord(release[-1]) + 1))
+            with open(copy, "rb") as f:
+                data = f.read()
+            with open(copy, "wb") as f:
+                f.write(data.replace(release.encode(), other.encode()))
+            status, said = probe.build_with()
+            self.assertNotEqual(status, 0, said)
+            self.assertIn('the interpreter is "%s' % other, said)
 
     def test_another_version_stops_the_build_saying_so(self):
         with tempfile.TemporaryDirectory() as where:
