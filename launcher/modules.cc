@@ -20,7 +20,7 @@ struct Module {
   PartEntry image_entry, source_entry;
   bool has_source = false, loaded = false;
   std::string image, source;
-  const std::vector<char>* program_image = nullptr;  // the program itself
+  const ImageBuffer* program_image = nullptr;  // the program itself
 };
 
 std::FILE* packed_file = nullptr;
@@ -31,7 +31,7 @@ std::map<std::string, Module> modules;  // by call name
 bool Load(Module* module) {
   if (module->loaded || module->program_image) return true;
   if (!ReadPart(packed_file, module->image_entry, &module->image) ||
-      !MadeByThisBuild(std::vector<char>(module->image.begin(), module->image.end())))
+      !MadeByThisBuild(module->image.data(), module->image.size()))
     return false;
   if (module->has_source && !ReadPart(packed_file, module->source_entry, &module->source))
     return false;

@@ -6,7 +6,7 @@
 #include "modules.h"
 
 int RunImage(const ArgumentString& arguments, const std::string& program_name,
-             const std::vector<char>& image, const std::string& source) {
+             const ImageBuffer& image, const std::string& source) {
   RXSTRING argument;
   MAKERXSTRING(argument, const_cast<char*>(arguments.text.data()), arguments.text.size());
   char buffer[250];

@@ -4,13 +4,12 @@
 #define TEMPUS_LAUNCHER_RUN_IMAGE_H_
 
 #include <string>
-#include <vector>
-
 #include "arguments.h"
+#include "image_buffer.h"
 
 // Returns the process status: the interpreter's error code when it stopped
 // the program, else what the program's return value gives (exit_status.h).
 int RunImage(const ArgumentString& arguments, const std::string& program_name,
-             const std::vector<char>& image, const std::string& source);
+             const ImageBuffer& image, const std::string& source);
 
 #endif  // TEMPUS_LAUNCHER_RUN_IMAGE_H_

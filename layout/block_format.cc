@@ -1,8 +1,8 @@
 #include "block_format.h"
 
-#include <zlib.h>
-
 #include <cstring>
+
+#include "crc32.h"
 
 namespace block {
 
@@ -28,16 +28,6 @@ bool StampMatches(const unsigned char* stamp, const void* image, size_t size) {
          GetU32(stamp + kChecksumAt) == Checksum(image, size);
 }
 
-uint32_t Checksum(const void* data, size_t size) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  const Bytef* p = static_cast<const Bytef*>(data);
-  while (size > 0) {  // crc32 takes a uInt length
-    uInt n = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
-    crc = crc32(crc, p, n);
-    p += n;
-    size -= n;
-  }
-  return static_cast<uint32_t>(crc);
-}
+uint32_t Checksum(const void* data, size_t size) { return Crc32(0, data, size); }
 
 }  // namespace block

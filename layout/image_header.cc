@@ -9,6 +9,6 @@ const std::string& ThisBuildHeader() {
   return header;
 }
 
-bool MadeByThisBuild(const std::vector<char>& image) {
-  return MadeBy(ThisBuildHeader(), image.data(), image.size());
+bool MadeByThisBuild(const char* image, size_t size) {
+  return MadeBy(ThisBuildHeader(), image, size);
 }

@@ -2,8 +2,8 @@
 #ifndef TEMPUS_LAYOUT_IMAGE_HEADER_H_
 #define TEMPUS_LAYOUT_IMAGE_HEADER_H_
 
+#include <cstddef>
 #include <string>
-#include <vector>
 
 // The fixed bytes (title, version text, word sizes and byte order) that
 // this build's tokenizer writes at the start of every image. An image from
@@ -12,6 +12,6 @@
 const std::string& ThisBuildHeader();
 
 // True when |image| opens with ThisBuildHeader().
-bool MadeByThisBuild(const std::vector<char>& image);
+bool MadeByThisBuild(const char* image, size_t size);
 
 #endif  // TEMPUS_LAYOUT_IMAGE_HEADER_H_

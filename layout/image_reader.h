@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "image_buffer.h"
 #include "parts.h"
 
 enum class ReadStatus {
@@ -33,7 +34,7 @@ struct PackedFile {
   std::string head;  // the file's first 64 bytes (its ELF header)
   Descriptor descriptor;
   unsigned char tag[4] = {};
-  std::vector<char> image;
+  ImageBuffer image;
   uint32_t image_crc = 0;  // of the image as read
   std::vector<PartEntry> entries;
 };

@@ -115,7 +115,7 @@ InfoResult ShowInfo(const std::string& path, const BuildHeaderOf& build_header_o
   if (!closer.file) return InfoResult::kFailed;
   if (build_header.empty()) build_header = ThisBuildHeader();
   const Descriptor& d = packed.descriptor;
-  const std::vector<char>& image = packed.image;
+  const ImageBuffer& image = packed.image;
   bool image_matches = packed.image_crc == d.image_checksum;
   bool this_build = unknown_build.empty() && MadeBy(build_header, image.data(), image.size());
   bool all_match = status == ReadStatus::kOk && unknown_build.empty();

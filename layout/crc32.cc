@@ -1,0 +1,122 @@
+#include "crc32.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TEMPUS_CRC_FOLD 1
+#elif defined(__aarch64__)
+#include <arm_acle.h>
+#include <sys/auxv.h>
+#define TEMPUS_CRC_ARM 1
+#endif
+
+uint32_t Crc32Portable(uint32_t crc, const void* data, size_t size) {
+  auto p = static_cast<const Bytef*>(data);
+  while (size > 0) {  // crc32 takes a uInt length
+    uInt n = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
+    crc = static_cast<uint32_t>(crc32(crc, p, n));
+    p += n;
+    size -= n;
+  }
+  return crc;
+}
+
+namespace {
+
+#ifdef TEMPUS_CRC_FOLD
+// Folding 64 bytes at a time with carry-less multiplies, then a Barrett
+// reduction to 32 bits, in the bit-reflected order of zlib's CRC-32
+// (Gopal et al., "Fast CRC Computation for Generic Polynomials Using
+// PCLMULQDQ Instruction", Intel, 2009). The constants are powers of x
+// modulo the polynomial 0x104C11DB7, reflected.
+#define TEMPUS_FOLD_TARGET __attribute__((target("pclmul,sse4.1")))
+
+TEMPUS_FOLD_TARGET inline __m128i Load(const unsigned char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+TEMPUS_FOLD_TARGET inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
+  __m128i low = _mm_clmulepi64_si128(x, k, 0x00);
+  __m128i high = _mm_clmulepi64_si128(x, k, 0x11);
+  return _mm_xor_si128(_mm_xor_si128(high, low), next);
+}
+
+// |size| is at least 64 and a multiple of 16; |crc| and the answer are
+// the inverted register, as inside zlib's crc32.
+TEMPUS_FOLD_TARGET uint32_t FoldBlocks(uint32_t crc, const unsigned char* p, size_t size) {
+  const __m128i k1k2 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+  const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+  const __m128i k5 = _mm_set_epi64x(0, 0x0163cd6124);
+  const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+
+  __m128i x1 = _mm_xor_si128(Load(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i x2 = Load(p + 16), x3 = Load(p + 32), x4 = Load(p + 48);
+  p += 64;
+  size -= 64;
+  for (; size >= 64; p += 64, size -= 64) {
+    x1 = Fold(x1, k1k2, Load(p));
+    x2 = Fold(x2, k1k2, Load(p + 16));
+    x3 = Fold(x3, k1k2, Load(p + 32));
+    x4 = Fold(x4, k1k2, Load(p + 48));
+  }
+  x1 = Fold(x1, k3k4, x2);
+  x1 = Fold(x1, k3k4, x3);
+  x1 = Fold(x1, k3k4, x4);
+  for (; size >= 16; p += 16, size -= 16) x1 = Fold(x1, k3k4, Load(p));
+
+  // 128 bits to 64, then to 32.
+  const __m128i mask = _mm_setr_epi32(~0, 0, ~0, 0);
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k3k4, 0x10));
+  __m128i x0 = _mm_clmulepi64_si128(_mm_and_si128(x1, mask), k5, 0x00);
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), x0);
+  x0 = x1;
+  x1 = _mm_clmulepi64_si128(_mm_and_si128(x1, mask), poly, 0x10);
+  x1 = _mm_clmulepi64_si128(_mm_and_si128(x1, mask), poly, 0x00);
+  return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, x0), 1));
+}
+
+bool HasFold() {
+  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  return has;
+}
+#endif
+
+#ifdef TEMPUS_CRC_ARM
+__attribute__((target("+crc"))) uint32_t ArmCrc(uint32_t crc, const unsigned char* p,
+                                                  size_t size) {
+  crc = ~crc;
+  for (; size >= 8; p += 8, size -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    crc = __crc32d(crc, word);
+  }
+  for (; size > 0; ++p, --size) crc = __crc32b(crc, *p);
+  return ~crc;
+}
+
+bool HasArmCrc() {
+  static const bool has = (getauxval(AT_HWCAP) & HWCAP_CRC32) != 0;
+  return has;
+}
+#endif
+
+}  // namespace
+
+uint32_t Crc32(uint32_t crc, const void* data, size_t size) {
+  auto p = static_cast<const unsigned char*>(data);
+#ifdef TEMPUS_CRC_FOLD
+  if (size >= 64 && HasFold()) {
+    size_t blocks = size & ~size_t{15};
+    crc = ~FoldBlocks(~crc, p, blocks);
+    p += blocks;
+    size -= blocks;
+  }
+#endif
+#ifdef TEMPUS_CRC_ARM
+  if (HasArmCrc()) return ArmCrc(crc, p, size);
+#endif
+  return Crc32Portable(crc, p, size);
+}

@@ -1,0 +1,45 @@
+#include "image_buffer.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+// Below this, malloc's own pieces serve as well.
+constexpr size_t kLarge = 2 * kHugePage;
+
+size_t Rounded(size_t size) { return (size + kHugePage - 1) / kHugePage * kHugePage; }
+
+}  // namespace
+
+void* AllocateImageMemory(size_t size) {
+  if (size < kLarge) {
+    void* memory = std::malloc(size ? size : 1);
+    if (!memory) throw std::bad_alloc();
+    return memory;
+  }
+  // A huge page needs an aligned range: take one page more and give back
+  // what lies before and after the aligned part.
+  size_t length = Rounded(size);
+  if (length + kHugePage < length) throw std::bad_alloc();
+  void* taken = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (taken == MAP_FAILED) throw std::bad_alloc();
+  auto start = reinterpret_cast<uintptr_t>(taken);
+  uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  if (aligned > start) munmap(taken, aligned - start);
+  if (aligned + length < start + length + kHugePage)
+    munmap(reinterpret_cast<void*>(aligned + length), start + kHugePage - aligned);
+  madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);  // advice only
+  return reinterpret_cast<void*>(aligned);
+}
+
+void FreeImageMemory(void* memory, size_t size) {
+  if (size < kLarge)
+    std::free(memory);
+  else
+    munmap(memory, Rounded(size));
+}

@@ -1,0 +1,40 @@
+// Memory for an image read or expanded from a file. It is filled at once,
+// so it is not cleared first; a large one is asked for in huge pages,
+// which the kernel fills with a fault for every 2 MiB instead of every
+// 4 KiB (where transparent huge pages are on "madvise" or "always").
+#ifndef TEMPUS_LAYOUT_IMAGE_BUFFER_H_
+#define TEMPUS_LAYOUT_IMAGE_BUFFER_H_
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+void* AllocateImageMemory(size_t size);  // throws std::bad_alloc
+void FreeImageMemory(void* memory, size_t size);
+
+template <class T>
+struct ImageAllocator {
+  using value_type = T;
+  ImageAllocator() = default;
+  template <class U>
+  ImageAllocator(const ImageAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(AllocateImageMemory(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { FreeImageMemory(p, n * sizeof(T)); }
+  // resize() leaves the bytes as they are: they are read over at once.
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(static_cast<Args&&>(args)...);
+  }
+  template <class U>
+  bool operator==(const ImageAllocator<U>&) const { return true; }
+  template <class U>
+  bool operator!=(const ImageAllocator<U>&) const { return false; }
+};
+
+using ImageBuffer = std::vector<char, ImageAllocator<char>>;
+
+#endif  // TEMPUS_LAYOUT_IMAGE_BUFFER_H_
