@@ -14,12 +14,17 @@ void PutU32(unsigned char* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-std::string EncodeDescriptor(uint32_t checksum, uint32_t block_offset, uint32_t image_size) {
+std::string EncodeDescriptor(uint32_t checksum, uint32_t block_offset, uint32_t stored_size,
+                             uint32_t expanded_size) {
   unsigned char d[kDescriptorSize] = {};
   std::memcpy(d + kMarkerAt, kMarker, sizeof kMarker);
   PutU32(d + kChecksumAt, checksum);
+  if (expanded_size != 0) {
+    PutU32(d + kStoredAsAt, kStoredCompressed);
+    PutU32(d + kExpandedSizeAt, expanded_size);
+  }
   PutU32(d + kLocator, block_offset);
-  PutU32(d + kLocator + 4, image_size + kTagSize);
+  PutU32(d + kLocator + 4, stored_size + kTagSize);
   return std::string(reinterpret_cast<char*>(d), sizeof d);
 }
 

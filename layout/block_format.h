@@ -9,10 +9,15 @@
 //   H + 24  (16 bytes)               the version of rxpack that wrote the
 //                                    file, NUL-padded (zero when an older rxpack
 //                                    wrote it)
+//   H + 40  (4 bytes LE)             how the image is stored: kStoredAsIs, or
+//                                    kStoredCompressed (lz_block.h)
+//   H + 44  (4 bytes LE)             the image's size once expanded (0 when
+//                                    stored as is)
 //   H + 152 (4 bytes LE)             O: offset of the script image block
 //   H + 156 (4 bytes LE)             L: length of the block, tag included
 //   O + 0   (4 bytes)                kTag (never compared when reading)
-//   O + 4   (L - 4 bytes)            the interpreter's tokenized image
+//   O + 4   (L - 4 bytes)            the interpreter's tokenized image, as
+//                                    stored; the checksum is of these bytes
 //
 // See docs/packed-format.md for how this sits inside an ELF file.
 #ifndef TEMPUS_LAYOUT_BLOCK_FORMAT_H_
@@ -33,6 +38,10 @@ constexpr uint32_t kStampSize = 12;         // marker and checksum
 constexpr uint32_t kPartTableAt = 12;       // relative to H; see parts.h
 constexpr uint32_t kPackerVersionAt = 24;   // relative to H; never read by the launcher
 constexpr uint32_t kPackerVersionSize = 16;
+constexpr uint32_t kStoredAsAt = 40;        // relative to H
+constexpr uint32_t kExpandedSizeAt = 44;    // relative to H
+constexpr uint32_t kStoredAsIs = 0;
+constexpr uint32_t kStoredCompressed = 1;
 constexpr uint32_t kDescriptorSize = 160;
 constexpr uint32_t kTagSize = 4;
 constexpr char kMarker[8] = {'R', 'X', 'I', 'M', 'A', 'G', 'E', '1'};
@@ -50,8 +59,10 @@ uint32_t GetU32(const unsigned char* p);
 void PutU32(unsigned char* p, uint32_t v);
 
 // The whole 160-byte descriptor, for a block at |block_offset| that holds
-// an image of |image_size| bytes with CRC-32 |checksum|.
-std::string EncodeDescriptor(uint32_t checksum, uint32_t block_offset, uint32_t image_size);
+// |stored_size| bytes with CRC-32 |checksum|: the image itself, or with
+// |expanded_size| not 0, the image of that size compressed.
+std::string EncodeDescriptor(uint32_t checksum, uint32_t block_offset, uint32_t stored_size,
+                             uint32_t expanded_size = 0);
 
 // True when the first kStampSize bytes of a descriptor carry the marker
 // and the checksum of |image|.

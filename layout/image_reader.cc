@@ -4,6 +4,8 @@
 #include <new>
 
 #include "block_format.h"
+#include "lz_block.h"
+#include "stored_form.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ bool ReadDescriptor(std::FILE* file, PackedFile* out) {
   d.table_checksum = block::GetU32(bytes + block::kPartTableAt + 8);
   d.block_offset = block::GetU32(bytes + block::kLocator);
   d.block_length = block::GetU32(bytes + block::kLocator + 4);
+  d.stored_as = block::GetU32(bytes + block::kStoredAsAt);
+  d.expanded_size = block::GetU32(bytes + block::kExpandedSizeAt);
   return true;
 }
 
@@ -62,7 +66,9 @@ bool ReadPartTable(std::FILE* file, const Descriptor& d, uint64_t size,
   while (at < table.size()) {
     if (table.size() - at < kEntryFixedSize) return false;
     PartEntry entry;
-    entry.kind = static_cast<PartKind>(block::GetU32(p + at));
+    uint32_t kind = block::GetU32(p + at);
+    entry.kind = static_cast<PartKind>(kind & ~kCompressedPart);
+    entry.compressed = (kind & kCompressedPart) != 0;
     entry.offset = block::GetU32(p + at + 4);
     entry.length = block::GetU32(p + at + 8);
     entry.checksum = block::GetU32(p + at + 12);
@@ -90,20 +96,38 @@ ReadStatus ReadPackedFile(std::FILE* file, const std::string& build_header, Pack
   uint64_t end = uint64_t(d.block_offset) + d.block_length;
   if (d.block_length <= block::kTagSize || !FileSize(file, &size) || end > size)
     return ReadStatus::kNoImage;
+  // The block's bytes go into memory of the reader's own, never run from
+  // a mapping of the file: the kernel lets a running executable be
+  // written and cut short (docs/packed-format.md), and the interpreter
+  // must get the bytes that were checked.
+  out->stored_size = d.block_length - block::kTagSize;
+  ImageBuffer stored;
   try {
-    out->image.resize(d.block_length - block::kTagSize);
+    stored.resize(out->stored_size);
   } catch (const std::bad_alloc&) {
     return ReadStatus::kNoImage;
   }
   if (!ReadAt(file, d.block_offset, out->tag, block::kTagSize) ||
-      !ReadAt(file, uint64_t(d.block_offset) + block::kTagSize, out->image.data(),
-              out->image.size()))
+      !ReadAt(file, uint64_t(d.block_offset) + block::kTagSize, stored.data(), stored.size()))
     return ReadStatus::kNoImage;
-  out->image_crc = block::Checksum(out->image.data(), out->image.size());
+  out->image_crc = block::Checksum(stored.data(), stored.size());
 
   // The table is read whatever the image's verdict, for --info to show.
   bool parts = ReadPartTable(file, d, size, &out->entries);
+  if (d.stored_as == block::kStoredAsIs) out->image.swap(stored);
   if (!d.marked || out->image_crc != d.image_checksum) return ReadStatus::kBadChecksum;
+  if (d.stored_as != block::kStoredAsIs) {
+    if (d.stored_as != block::kStoredCompressed || d.expanded_size == 0 ||
+        d.expanded_size > MostExpanded(stored.size()))
+      return ReadStatus::kNoImage;
+    try {
+      out->image.resize(d.expanded_size);
+    } catch (const std::bad_alloc&) {
+      return ReadStatus::kNoImage;
+    }
+    if (!lz::Expand(stored.data(), stored.size(), out->image.data(), out->image.size()))
+      return ReadStatus::kNoImage;
+  }
   if (!MadeBy(build_header, out->image.data(), out->image.size())) return ReadStatus::kOtherBuild;
   return parts ? ReadStatus::kOk : ReadStatus::kBadParts;
 }
@@ -116,5 +140,19 @@ bool MadeBy(const std::string& build_header, const char* image, size_t size) {
 bool ReadPart(std::FILE* file, const PartEntry& entry, std::string* data) {
   data->assign(entry.length, '\0');
   if (entry.length > 0 && !ReadAt(file, entry.offset, &(*data)[0], entry.length)) return false;
-  return block::Checksum(data->data(), data->size()) == entry.checksum;
+  if (block::Checksum(data->data(), data->size()) != entry.checksum) return false;
+  if (!entry.compressed) return true;
+  if (data->size() < 4) return false;
+  auto bytes = reinterpret_cast<const unsigned char*>(data->data());
+  uint32_t expanded_size = block::GetU32(bytes);
+  if (expanded_size > MostExpanded(data->size() - 4)) return false;
+  std::string expanded;
+  try {
+    expanded.resize(expanded_size);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!lz::Expand(data->data() + 4, data->size() - 4, &expanded[0], expanded.size())) return false;
+  data->swap(expanded);
+  return true;
 }

@@ -27,6 +27,7 @@ struct Descriptor {
   uint32_t image_checksum = 0;
   uint32_t table_offset = 0, table_length = 0, table_checksum = 0;
   uint32_t block_offset = 0, block_length = 0;
+  uint32_t stored_as = 0, expanded_size = 0;  // block_format.h
   bool marked = false;  // the marker is in place
 };
 
@@ -34,8 +35,9 @@ struct PackedFile {
   std::string head;  // the file's first 64 bytes (its ELF header)
   Descriptor descriptor;
   unsigned char tag[4] = {};
-  ImageBuffer image;
-  uint32_t image_crc = 0;  // of the image as read
+  ImageBuffer image;       // expanded, when it is stored compressed
+  size_t stored_size = 0;  // what the block holds
+  uint32_t image_crc = 0;  // of the block's bytes as read
   std::vector<PartEntry> entries;
 };
 
@@ -48,7 +50,8 @@ ReadStatus ReadPackedFile(std::FILE* file, const std::string& build_header, Pack
 // True when |image| opens with |build_header| and holds more.
 bool MadeBy(const std::string& build_header, const char* image, size_t size);
 
-// Reads one part; false when it cannot be read or fails its checksum.
+// Reads one part, expanded when it is stored compressed; false when it
+// cannot be read, fails its checksum or cannot be expanded.
 bool ReadPart(std::FILE* file, const PartEntry& entry, std::string* data);
 
 #endif  // TEMPUS_LAYOUT_IMAGE_READER_H_

@@ -6,6 +6,7 @@
 
 #include "block_format.h"
 #include "fake_packed_file.h"
+#include "lz_block.h"
 
 namespace {
 
@@ -98,6 +99,46 @@ TEST(ImageReaderTest, DamagedImageIsRefused) {
   std::string unmarked = FakePackedFile();
   unmarked[64] = 'Z';
   EXPECT_EQ(Read(unmarked), ReadStatus::kBadChecksum);
+}
+
+// A compressed block whose checksum holds but whose bytes do not expand to
+// the size the descriptor gives, or whose way of storing is unknown, is
+// refused before the interpreter sees it.
+TEST(ImageReaderTest, CompressedImageThatDoesNotExpandIsRefused) {
+  const std::string image = "tokenized " + std::string(200, 'p') + "rogram";
+  const std::string stream = lz::Compress(image.data(), image.size());
+  auto file = [&](std::string stored, uint32_t stored_as, uint32_t expanded) {
+    std::string f(64, 'x');
+    block::PutU32(reinterpret_cast<unsigned char*>(&f[block::kHeaderField]), 64);
+    f += block::EncodeDescriptor(block::Checksum(stored.data(), stored.size()),
+                                 64 + block::kDescriptorSize, stored.size(), expanded);
+    SetU32(&f, 64 + block::kStoredAsAt, stored_as);
+    f.append(reinterpret_cast<const char*>(block::kTag), block::kTagSize);
+    return f + stored;
+  };
+  PackedFile packed;
+  ASSERT_EQ(Read(file(stream, block::kStoredCompressed, image.size()), &packed), ReadStatus::kOk);
+  EXPECT_EQ(std::string(packed.image.begin(), packed.image.end()), image);
+
+  std::string damaged = stream;
+  damaged[0] ^= 0x10;  // the first sequence's count of literals
+  const struct {
+    const char* name;
+    std::string file;
+  } cases[] = {
+      {"one byte short", file(stream, block::kStoredCompressed, image.size() - 1)},
+      {"one byte long", file(stream, block::kStoredCompressed, image.size() + 1)},
+      {"no size", file(stream, block::kStoredCompressed, 0)},
+      {"more than the format can hold", file(stream, block::kStoredCompressed, 0xFFFFFFFF)},
+      {"a way of storing not known", file(stream, 2, image.size())},
+      {"stream cut short", file(stream.substr(0, stream.size() - 3), 1, image.size())},
+      {"stream damaged", file(damaged, block::kStoredCompressed, image.size())},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Read(c.file), ReadStatus::kNoImage) << c.name;
+
+  std::string unchecked = file(stream, block::kStoredCompressed, image.size());
+  unchecked[unchecked.size() - 2] ^= 1;  // the checksum no longer holds
+  EXPECT_EQ(Read(unchecked), ReadStatus::kBadChecksum);
 }
 
 TEST(ImageReaderTest, AnotherBuildsImageIsRefused) {

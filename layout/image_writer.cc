@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "block_format.h"
+#include "stored_form.h"
 #include "stub_mark.h"
 
 namespace {
@@ -27,18 +28,21 @@ bool PackExecutable(const std::string& launcher, const std::string& image, uint1
   if (!stub::CheckStub(launcher, machine, &kept, error)) return false;
   uint64_t header = (kept + kDescriptorAlignment - 1) / kDescriptorAlignment * kDescriptorAlignment;
   uint64_t block_offset = header + block::kDescriptorSize;
-  if (block_offset + block::kTagSize + image.size() > UINT32_MAX) {
+  bool compressed;
+  std::string stored = StoredForm(image, &compressed);
+  if (block_offset + block::kTagSize + stored.size() > UINT32_MAX || image.size() > UINT32_MAX) {
     *error = "the program's image is too large";
     return false;
   }
 
   *packed = launcher.substr(0, kept);
   packed->resize(header, '\0');
-  *packed += block::EncodeDescriptor(block::Checksum(image.data(), image.size()),
+  *packed += block::EncodeDescriptor(block::Checksum(stored.data(), stored.size()),
                                      static_cast<uint32_t>(block_offset),
-                                     static_cast<uint32_t>(image.size()));
+                                     static_cast<uint32_t>(stored.size()),
+                                     compressed ? static_cast<uint32_t>(image.size()) : 0);
   packed->append(reinterpret_cast<const char*>(block::kTag), block::kTagSize);
-  *packed += image;
+  *packed += stored;
 
   // No section header table any more; its count and index now hold the
   // offset of the descriptor.

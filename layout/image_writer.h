@@ -7,7 +7,7 @@
 #include <string>
 
 // Builds the packed executable from the launcher's bytes and a tokenized
-// image; the launcher must be a stub for the ELF machine |machine|
+// image, stored compressed when large (stored_form.h); the launcher must be a stub for the ELF machine |machine|
 // (stub_mark.h). On failure returns false with the reason in |error|.
 bool PackExecutable(const std::string& launcher, const std::string& image, uint16_t machine,
                     std::string* packed, std::string* error);

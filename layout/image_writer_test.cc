@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 
 #include "block_format.h"
 #include "fake_elf.h"
@@ -69,6 +70,41 @@ TEST(PackTest, TheLauncherReadsWhatThePackerWrote) {
   EXPECT_EQ(ReadPackedFile(file, "iii", &read), ReadStatus::kOk);
   std::fclose(file);
   EXPECT_EQ(std::string(read.image.begin(), read.image.end()), image);
+}
+
+// A large image is stored compressed where that saves enough, and reads
+// back the same; a small or incompressible one as it is.
+TEST(PackTest, StoresLargeImagesCompressed) {
+  std::mt19937 random(2);
+  std::string noise(100000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  const struct {
+    const char* name;
+    std::string image;
+    bool compressed;
+  } cases[] = {
+      {"small", "iii" + std::string(60000, 'x'), false},
+      {"large", "iii" + std::string(100000, 'x'), true},
+      {"incompressible", "iii" + noise, false},
+  };
+  for (const auto& c : cases) {
+    std::string packed = Pack(FakeElf(), c.image);
+    uint32_t h = U32(packed, 60);
+    uint32_t stored = U32(packed, h + 156) - 4;
+    EXPECT_EQ(U32(packed, h + block::kStoredAsAt), c.compressed ? block::kStoredCompressed : 0u)
+        << c.name;
+    EXPECT_EQ(U32(packed, h + block::kExpandedSizeAt), c.compressed ? c.image.size() : 0u)
+        << c.name;
+    EXPECT_EQ(stored < c.image.size(), c.compressed) << c.name;
+    EXPECT_EQ(U32(packed, h + 8), block::Checksum(packed.data() + h + 164, stored)) << c.name;
+    std::FILE* file = std::tmpfile();
+    std::fwrite(packed.data(), 1, packed.size(), file);
+    PackedFile read;
+    EXPECT_EQ(ReadPackedFile(file, "iii", &read), ReadStatus::kOk) << c.name;
+    std::fclose(file);
+    EXPECT_EQ(std::string(read.image.begin(), read.image.end()), c.image) << c.name;
+    EXPECT_EQ(read.stored_size, stored) << c.name;
+  }
 }
 
 TEST(PackTest, RefusesWhatIsNotAnElfExecutable) {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "block_format.h"
+#include "stored_form.h"
 
 namespace {
 
@@ -26,10 +27,20 @@ std::string CallName(const std::string& file_name) {
 
 bool AddParts(const std::vector<Part>& parts, std::string* packed, std::string* error) {
   if (parts.empty()) return true;
+  std::vector<std::string> stored(parts.size());
+  std::vector<bool> compressed(parts.size());
   uint64_t table_length = 0, data_length = 0;
-  for (const Part& part : parts) {
-    table_length += kEntryFixedSize + part.name.size();
-    data_length += part.data.size();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    bool shrunk = false;
+    stored[i] = StoredForm(parts[i].data, &shrunk);
+    if (shrunk) {
+      unsigned char size[4];
+      block::PutU32(size, static_cast<uint32_t>(parts[i].data.size()));
+      stored[i].insert(0, reinterpret_cast<char*>(size), 4);
+    }
+    compressed[i] = shrunk;
+    table_length += kEntryFixedSize + parts[i].name.size();
+    data_length += stored[i].size();
   }
   uint64_t table_offset = packed->size();
   if (table_offset + table_length + data_length > UINT32_MAX) {
@@ -38,16 +49,17 @@ bool AddParts(const std::vector<Part>& parts, std::string* packed, std::string* 
   }
   std::string table, data;
   uint64_t at = table_offset + table_length;
-  for (const Part& part : parts) {
-    AppendU32(&table, static_cast<uint32_t>(part.kind));
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const Part& part = parts[i];
+    AppendU32(&table, static_cast<uint32_t>(part.kind) | (compressed[i] ? kCompressedPart : 0));
     AppendU32(&table, static_cast<uint32_t>(at));
-    AppendU32(&table, static_cast<uint32_t>(part.data.size()));
-    AppendU32(&table, block::Checksum(part.data.data(), part.data.size()));
+    AppendU32(&table, static_cast<uint32_t>(stored[i].size()));
+    AppendU32(&table, block::Checksum(stored[i].data(), stored[i].size()));
     AppendU32(&table, static_cast<uint32_t>(part.name.size()));
     table += part.name;
-    at += part.data.size();
+    at += stored[i].size();
   }
-  for (const Part& part : parts) data += part.data;
+  for (const std::string& bytes : stored) data += bytes;
 
   auto bytes = reinterpret_cast<unsigned char*>(&(*packed)[0]);
   uint32_t h = block::GetU32(bytes + block::HeaderField(static_cast<char>(bytes[block::kClassAt])));

@@ -25,6 +25,11 @@ enum class PartKind : uint32_t {
   kModuleSource = 3,  // name: the module's file name; data: its source
 };
 
+// Set in an entry's kind when its part is stored compressed: its bytes are
+// then the expanded size (4 bytes LE) and the compressed bytes
+// (stored_form.h); the checksum is of the bytes as stored.
+constexpr uint32_t kCompressedPart = 0x80000000u;
+
 struct Part {
   PartKind kind;
   std::string name;
@@ -38,6 +43,7 @@ struct PartEntry {
   uint32_t offset = 0;
   uint32_t length = 0;
   uint32_t checksum = 0;
+  bool compressed = false;  // kCompressedPart was set
 };
 
 // The name under which a program calls a stored module or program: its

@@ -65,6 +65,7 @@ TEST(PartsTest, PartsFollowTheBlockAndReadBack) {
   for (size_t i = 0; i < kParts.size(); ++i) {
     EXPECT_EQ(entries[i].kind, kParts[i].kind);
     EXPECT_EQ(entries[i].name, kParts[i].name);
+    EXPECT_EQ(entries[i].compressed, i == 1);  // only the large one
     std::string data;
     EXPECT_TRUE(ReadPart(f.file, entries[i], &data));
     EXPECT_EQ(data, kParts[i].data);

@@ -75,16 +75,21 @@ size_t NameWidth(const std::vector<PartEntry>& entries) {
   return width;
 }
 
+// |size| is the part's as expanded; |stored| what the file holds, shown
+// when it differs (the part is stored compressed).
 void Row(std::FILE* out, size_t name_width, const char* what, const std::string& name,
-         const char* part, unsigned long long size, const char* state,
+         const char* part, unsigned long long size, unsigned long long stored, const char* state,
          const std::string& version) {
   std::string shown = Printable(name);
   shown.append(name_width - std::min(name_width, Characters(shown)), ' ');
+  std::string compressed =
+      stored == size ? "" : "  (compressed: " + std::to_string(stored) + " stored)";
   if (version.empty())
-    std::fprintf(out, "  %-8s %s %-6s %10llu  %s\n", what, shown.c_str(), part, size, state);
+    std::fprintf(out, "  %-8s %s %-6s %10llu  %s%s\n", what, shown.c_str(), part, size, state,
+                 compressed.c_str());
   else
-    std::fprintf(out, "  %-8s %s %-6s %10llu  %-8s  %s\n", what, shown.c_str(), part, size,
-                 state, version.c_str());
+    std::fprintf(out, "  %-8s %s %-6s %10llu  %-8s  %s%s\n", what, shown.c_str(), part, size,
+                 state, version.c_str(), compressed.c_str());
 }
 
 // The state of a stored image: its checksum, then its interpreter build.
@@ -130,6 +135,10 @@ InfoResult ShowInfo(const std::string& path, const BuildHeaderOf& build_header_o
   std::fprintf(out, "tag:            %02X %02X %02X %02X\n", packed.tag[0], packed.tag[1],
                packed.tag[2], packed.tag[3]);
   std::fprintf(out, "image size:     %zu\n", image.size());
+  if (d.stored_as == block::kStoredAsIs)
+    std::fprintf(out, "stored as:      is\n");
+  else
+    std::fprintf(out, "stored as:      compressed, %zu bytes\n", packed.stored_size);
   std::fprintf(out, "interpreter:    %s%s\n", Version(image.data(), image.size()).c_str(),
                !unknown_build.empty() ? (" (NOT CHECKED: " + unknown_build + ")").c_str()
                : this_build           ? ""
@@ -150,13 +159,15 @@ InfoResult ShowInfo(const std::string& path, const BuildHeaderOf& build_header_o
   const char* program_state = ImageState(image_matches, this_build);
   std::string program_version = Version(image.data(), image.size());
   bool program_shown = false;
+  const size_t stored_image = d.stored_as == block::kStoredAsIs ? image.size() : packed.stored_size;
   for (const PartEntry& e : packed.entries) {
     if (e.kind == PartKind::kProgram) {
-      Row(out, width, "program", e.name, "image", image.size(), program_state, program_version);
+      Row(out, width, "program", e.name, "image", image.size(), stored_image, program_state,
+          program_version);
       program_shown = true;
     } else if (!program_shown) {
-      Row(out, width, "program", "(name not stored)", "image", image.size(), program_state,
-          program_version);
+      Row(out, width, "program", "(name not stored)", "image", image.size(), stored_image,
+          program_state, program_version);
       program_shown = true;
     }
     if (e.kind == PartKind::kProgram && e.length == 0) continue;
@@ -165,12 +176,13 @@ InfoResult ShowInfo(const std::string& path, const BuildHeaderOf& build_header_o
     bool ok = ReadPart(closer.file, e, &data);
     bool module_build = !is_image || MadeBy(build_header, data.data(), data.size());
     all_match = all_match && ok && module_build;
-    Row(out, width, KindName(e.kind), e.name, is_image ? "image" : "source", e.length,
-        ImageState(ok, module_build), is_image ? Version(data.data(), data.size()) : "");
+    Row(out, width, KindName(e.kind), e.name, is_image ? "image" : "source",
+        ok ? data.size() : e.length, e.length, ImageState(ok, module_build),
+        is_image ? Version(data.data(), data.size()) : "");
   }
   if (!program_shown)
-    Row(out, width, "program", "(name not stored)", "image", image.size(), program_state,
-        program_version);
+    Row(out, width, "program", "(name not stored)", "image", image.size(), stored_image,
+        program_state, program_version);
   return all_match ? InfoResult::kMatches : InfoResult::kDamaged;
 }
 

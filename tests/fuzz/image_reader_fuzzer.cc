@@ -18,6 +18,7 @@
 
 #include "block_format.h"
 #include "image_reader.h"
+#include "lz_block.h"
 
 namespace {
 
@@ -46,7 +47,16 @@ ReadStatus Expected(const uint8_t* data, size_t size) {
   uLong crc = crc32(crc32(0L, Z_NULL, 0), image, static_cast<uInt>(l - block::kTagSize));
   bool stamped = std::memcmp(data + h, block::kMarker, sizeof block::kMarker) == 0 &&
                  block::GetU32(data + h + block::kChecksumAt) == crc;
-  return stamped ? ReadStatus::kOk : ReadStatus::kBadChecksum;
+  if (!stamped) return ReadStatus::kBadChecksum;
+  uint32_t stored_as = block::GetU32(data + h + block::kStoredAsAt);
+  if (stored_as == block::kStoredAsIs) return ReadStatus::kOk;
+  uint64_t expanded = block::GetU32(data + h + block::kExpandedSizeAt);
+  if (stored_as != block::kStoredCompressed || expanded == 0 || expanded > (l - 4) * 256 + 16)
+    return ReadStatus::kNoImage;
+  std::string out(expanded, '\0');
+  return lz::Expand(reinterpret_cast<const char*>(image), l - block::kTagSize, &out[0], expanded)
+             ? ReadStatus::kOk
+             : ReadStatus::kNoImage;
 }
 
 }  // namespace
@@ -67,14 +77,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(d.block_length == block::GetU32(locator + 4), "wrong L");
   if (status != ReadStatus::kOk && status != ReadStatus::kBadParts) return std::fclose(file), 0;
   const uint8_t* image = data + d.block_offset + block::kTagSize;
-  Check(packed.image.size() == d.block_length - block::kTagSize &&
-            std::memcmp(packed.image.data(), image, packed.image.size()) == 0,
-        "image is not the block behind its tag");
+  std::string want(reinterpret_cast<const char*>(image), d.block_length - block::kTagSize);
+  if (d.stored_as == block::kStoredCompressed) {
+    std::string stored = want;
+    want.assign(d.expanded_size, '\0');
+    lz::Expand(stored.data(), stored.size(), &want[0], want.size());
+  }
+  Check(packed.image.size() == want.size() &&
+            std::memcmp(packed.image.data(), want.data(), want.size()) == 0,
+        "image is not the block behind its tag, expanded when compressed");
   if (status == ReadStatus::kOk) {
     for (const PartEntry& entry : packed.entries) {
       Check(uint64_t(entry.offset) + entry.length <= size, "a part past the end of the file");
       std::string part;
-      if (ReadPart(file, entry, &part))
+      if (ReadPart(file, entry, &part) && !entry.compressed)
         Check(part.size() == entry.length &&
                   std::memcmp(part.data(), data + entry.offset, part.size()) == 0,
               "a part is not the bytes its entry names");

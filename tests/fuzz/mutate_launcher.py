@@ -74,7 +74,7 @@ def mutate(orig, rng):
                 data[at] = rng.choice([0, 1, 0x7F, 0x80, 0xFF, rng.randrange(256)])
             notes.append(f"{kind} at {at} -> {data[at]:#04x}")
         elif kind == "field":
-            at = rng.choice([60, orig.h + 8, orig.h + 152, orig.h + 156,
+            at = rng.choice([60, orig.h + 8, orig.h + 40, orig.h + 44, orig.h + 152, orig.h + 156,
                              orig.h + 4 * rng.randrange(40)])
             (old,) = struct.unpack_from("<I", data, at)
             near = [len(data), len(data) - 160, orig.h, orig.o, orig.l, orig.o + orig.l, old]
@@ -116,6 +116,11 @@ def expected(orig, data):
     image = data[o + 4:o + l]
     if data[h:h + 8] != MARKER or struct.unpack_from("<I", data, h + 8)[0] != zlib.crc32(image):
         return "Error 3"
+    stored_as, expanded = struct.unpack_from("<II", data, h + 40)
+    if stored_as != 0:
+        if stored_as != 1 or expanded == 0 or expanded > len(image) * 256 + 16:
+            return "Error 3"
+        return None  # compressed bytes that check out: their expansion decides
     table, length, checksum = struct.unpack_from("<III", data, h + 12)
     if (table, length) != (0, 0):
         if length > 16 << 20 or table + length > len(data) or zlib.crc32(

@@ -1,0 +1,16 @@
+#include "stored_form.h"
+
+#include <cstdlib>
+
+#include "lz_block.h"
+
+std::string StoredForm(const std::string& data, bool* compressed) {
+  *compressed = false;
+  if (data.size() < kCompressFrom || std::getenv("RAWPACK")) return data;
+  std::string packed = lz::Compress(data.data(), data.size());
+  if (packed.size() > data.size() - data.size() / 8) return data;
+  *compressed = true;
+  return packed;
+}
+
+size_t MostExpanded(size_t stored_size) { return stored_size * 256 + 16; }
