@@ -381,7 +381,7 @@ class RxpackTest(unittest.TestCase):
         self.assertEqual(info.returncode, 0, info.stderr)
         self.assertNotIn(b"\x1b", info.stdout)
         self.assertIn(b"  module   m\\x1B[2J\\x0Ax.rex", info.stdout)
-        self.assertEqual(info.stdout.count(b"\n"), 14)  # ten fields, the table: no line broken
+        self.assertEqual(info.stdout.count(b"\n"), 15)  # eleven fields, the table: no line broken
         wide = os.path.join(self.dir, "wide")  # the columns stay in line for any name
         self.rxpack("--with-source", "-o", wide, self.program,
                     self.write("a_module_named_longer_than_its_column.rex", "return 1\n"),
