@@ -1,9 +1,11 @@
 #include "own_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "image_header.h"
 
@@ -25,6 +27,20 @@ ReadStatus RealSystem::ReadPacked(std::FILE* file, PackedFile* packed) {
 }
 
 std::string RealSystem::RealPath(const std::string& path) {
+  // The kernel's own name of the running file is already absolute and
+  // free of symbolic links: one readlink instead of realpath's one for
+  // each part of the path. Not for a file since removed (the kernel adds
+  // " (deleted)"), which realpath answers as before.
+  if (path == "/proc/self/exe") {
+    char link[4096];
+    ssize_t n = readlink(path.c_str(), link, sizeof link);
+    static const char kDeleted[] = " (deleted)";
+    const size_t deleted = sizeof kDeleted - 1;
+    if (n > 0 && n < static_cast<ssize_t>(sizeof link) && link[0] == '/' &&
+        !(static_cast<size_t>(n) >= deleted &&
+          std::memcmp(link + n - deleted, kDeleted, deleted) == 0))
+      return std::string(link, static_cast<size_t>(n));
+  }
   char* resolved = realpath(path.c_str(), nullptr);
   if (!resolved) return "";
   std::string result = resolved;

@@ -26,6 +26,31 @@ uint32_t Crc32Portable(uint32_t crc, const void* data, size_t size) {
 
 namespace {
 
+// A byte at a time, from a table made at compile time: for the few bytes
+// around the fast paths, where zlib's set-up costs more than the bytes.
+struct Table {
+  uint32_t entry[256];
+};
+
+constexpr Table MakeTable() {
+  Table table{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table.entry[i] = c;
+  }
+  return table;
+}
+
+constexpr Table kTable = MakeTable();
+constexpr size_t kFewBytes = 64;
+
+uint32_t Bytewise(uint32_t crc, const unsigned char* p, size_t size) {
+  crc = ~crc;
+  for (; size > 0; ++p, --size) crc = kTable.entry[(crc ^ *p) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
 #ifdef TEMPUS_CRC_FOLD
 // Folding 64 bytes at a time with carry-less multiplies, then a Barrett
 // reduction to 32 bits, in the bit-reflected order of zlib's CRC-32
@@ -118,5 +143,6 @@ uint32_t Crc32(uint32_t crc, const void* data, size_t size) {
 #ifdef TEMPUS_CRC_ARM
   if (HasArmCrc()) return ArmCrc(crc, p, size);
 #endif
+  if (size < kFewBytes) return Bytewise(crc, p, size);
   return Crc32Portable(crc, p, size);
 }

@@ -1,5 +1,10 @@
 #include "image_reader.h"
 
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -13,17 +18,50 @@ constexpr uint32_t kEntryFixedSize = 20;
 constexpr uint32_t kMaxTable = 16u << 20;
 constexpr uint32_t kMaxName = 4096;
 
+// Every read of a file names its offset (pread): no seeks, and nothing
+// goes through the stream's buffer, which would read 4 KiB where 64 bytes
+// are asked for. A stream without a descriptor (fmemopen) is read as a
+// stream. A file that ends sooner is a short read.
 bool ReadAt(std::FILE* file, uint64_t offset, void* buffer, size_t size) {
-  if (offset > INT64_MAX || fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
-    return false;
-  return std::fread(buffer, 1, size, file) == size;
+  if (offset > INT64_MAX) return false;
+  if (fileno(file) < 0)
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+           std::fread(buffer, 1, size, file) == size;
+  auto at = static_cast<char*>(buffer);
+  while (size > 0) {
+    ssize_t n = pread(fileno(file), at, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    offset += static_cast<uint64_t>(n);
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The tag and the bytes behind it in one read.
+bool ReadBlock(std::FILE* file, uint64_t offset, unsigned char* tag, char* bytes, size_t size) {
+  if (fileno(file) < 0 || offset > INT64_MAX)
+    return ReadAt(file, offset, tag, block::kTagSize) &&
+           ReadAt(file, offset + block::kTagSize, bytes, size);
+  iovec parts[2] = {{tag, block::kTagSize}, {bytes, size}};
+  ssize_t n = preadv(fileno(file), parts, 2, static_cast<off_t>(offset));
+  if (n == static_cast<ssize_t>(block::kTagSize + size)) return true;
+  return ReadAt(file, offset, tag, block::kTagSize) &&  // a short read: the rest one by one
+         ReadAt(file, offset + block::kTagSize, bytes, size);
 }
 
 bool FileSize(std::FILE* file, uint64_t* size) {
-  if (fseeko(file, 0, SEEK_END) != 0) return false;
-  off_t end = ftello(file);
-  if (end < 0) return false;
-  *size = static_cast<uint64_t>(end);
+  if (fileno(file) < 0) {
+    if (fseeko(file, 0, SEEK_END) != 0) return false;
+    off_t end = ftello(file);
+    if (end < 0) return false;
+    *size = static_cast<uint64_t>(end);
+    return true;
+  }
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0 || st.st_size < 0) return false;
+  *size = static_cast<uint64_t>(st.st_size);
   return true;
 }
 
@@ -87,6 +125,7 @@ bool ReadPartTable(std::FILE* file, const Descriptor& d, uint64_t size,
 }  // namespace
 
 ReadStatus ReadPackedFile(std::FILE* file, const std::string& build_header, PackedFile* out) {
+  std::fflush(file);  // what the caller wrote through the stream goes first
   if (!ReadDescriptor(file, out)) return ReadStatus::kNoHeader;
   const Descriptor& d = out->descriptor;
 
@@ -107,8 +146,7 @@ ReadStatus ReadPackedFile(std::FILE* file, const std::string& build_header, Pack
   } catch (const std::bad_alloc&) {
     return ReadStatus::kNoImage;
   }
-  if (!ReadAt(file, d.block_offset, out->tag, block::kTagSize) ||
-      !ReadAt(file, uint64_t(d.block_offset) + block::kTagSize, stored.data(), stored.size()))
+  if (!ReadBlock(file, d.block_offset, out->tag, stored.data(), stored.size()))
     return ReadStatus::kNoImage;
   out->image_crc = block::Checksum(stored.data(), stored.size());
 
@@ -138,6 +176,7 @@ bool MadeBy(const std::string& build_header, const char* image, size_t size) {
 }
 
 bool ReadPart(std::FILE* file, const PartEntry& entry, std::string* data) {
+  std::fflush(file);
   data->assign(entry.length, '\0');
   if (entry.length > 0 && !ReadAt(file, entry.offset, &(*data)[0], entry.length)) return false;
   if (block::Checksum(data->data(), data->size()) != entry.checksum) return false;
