@@ -34,13 +34,15 @@ def instructions(argv, env=None):
     return int(found.group(1))
 
 
-def times(commands, runs, warmup=20):
+def times(commands, runs, warmup=20, prepare=None):
     """Wall times of each argv in |commands|, all in one hyperfine run:
-    a list of dicts with the median, mean, min and stddev in seconds."""
+    a list of dicts with the median, mean, min and stddev in seconds.
+    |prepare|, an argv, runs before every timed run."""
     with tempfile.TemporaryDirectory() as work:
         export = os.path.join(work, "times.json")
         run = subprocess.run(
             ["hyperfine", "-N", "--style", "none", "--warmup", str(warmup), "--runs", str(runs),
+             *(["--prepare", shlex.join(prepare)] if prepare else []),
              "--export-json", export, *[shlex.join(argv) for argv in commands]],
             env=ENV, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.PIPE, text=True)
