@@ -2,18 +2,19 @@
 
     python3 bench/queue.py BUILD
 
-Packs into BUILD/bench/queue a program that queues the 100,000 lines of
-`seq 100000` through `| rxqueue` and pulls every one,
+Packs into BUILD/bench/queue a program that queues the 1,000,000 lines of
+`seq 1000000` through `| rxqueue` and pulls every one,
 
-    'seq 100000 | rxqueue'
+    'seq 1000000 | rxqueue'
     do queued(); parse pull line; end
 
 and measures it packed and under the stock regina on the same source, in
 one hyperfine run (regina before and after, so that a change of the
-machine's load falls on both sides), with their instructions and peak
-memory, and the peak memory of an empty program in both for what each
-needs before the queue holds anything. Targets: at most 1.0 times regina's
-median wall time and at most regina's peak memory. Prints markdown; exits 1
+machine's load falls on both sides), every file of both sides evicted
+from the page cache and read back first (evict.py), with their
+instructions and peak memory, and the peak memory of an empty program in
+both for what each needs before the queue holds anything. Targets: at most
+0.95 times regina's median wall time and at most regina's peak memory. Prints markdown; exits 1
 only when a program does not run as it must.
 """
 import os
@@ -22,10 +23,11 @@ import shutil
 import subprocess
 import sys
 
+from evict import reread
 from measure import ENV, Failure, peak_kib, times
 
-RUNS = 100
-LINES = 100000
+RUNS = 10
+LINES = 1000000
 PROGRAM = f"""'seq {LINES} | rxqueue'
 n = queued()
 do n
@@ -34,6 +36,12 @@ end
 if n \\= {LINES} | line \\= {LINES} then exit 9
 exit
 """
+
+
+# regina's own files, evicted and read back with the packed file's.
+LIBREGINA = [os.path.realpath(w) for w in subprocess.run(
+    ["ldd", "/usr/bin/regina"], capture_output=True, text=True).stdout.split()
+    if "libregina" in w and w.startswith("/")]
 
 
 def source(out, name, text):
@@ -83,7 +91,8 @@ def main():
         ran_ok(argv)
     rows = [("regina on the source", regina), ("packed", ours), ("regina, again", regina)]
     counts = [instructions(argv) for _, argv in rows]
-    walls = times([argv for _, argv in rows], RUNS)
+    reread(["/usr/bin/regina", *LIBREGINA, filling, ours[0]])
+    walls = times([argv for _, argv in rows], RUNS, warmup=2)
     base = (walls[0]["median"] + walls[2]["median"]) / 2
     base_min = (walls[0]["min"] + walls[2]["min"]) / 2
     ratio = walls[1]["median"] / base
@@ -106,8 +115,8 @@ def main():
                               ("packed", peaks[1], peaks[3])):
         print(f"| {label} | {peak:,} | {base:,} | {peak - base:,} |")
     print(f"\nPacked: {ratio:.2f} times regina's median wall time (the mean of its two rows), "
-          f"{instruction_ratio:.2f} times its instructions. Target, at most 1.0: "
-          f"**{'met' if ratio <= 1.0 else 'not met'}**. Peak memory {peaks[1]:,} KiB against "
+          f"{instruction_ratio:.2f} times its instructions. Target, at most 0.95: "
+          f"**{'met' if ratio <= 0.95 else 'not met'}**. Peak memory {peaks[1]:,} KiB against "
           f"regina's {peaks[0]:,}. Target, at most regina's: "
           f"**{'met' if peaks[1] <= peaks[0] else 'not met'}**.\n")
 

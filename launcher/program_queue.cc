@@ -4,6 +4,8 @@
 #define INCL_RXSHV
 #include <rexxsaa.h>
 
+#include "queue_lines.h"
+
 namespace {
 
 // The name of the queue that the program uses now.
@@ -25,10 +27,7 @@ std::string CurrentQueueName() {
 InterpreterQueue::InterpreterQueue() : name_(CurrentQueueName()) {}
 
 void InterpreterQueue::Add(const char* line, size_t size, bool lifo) {
-  RXSTRING entry;
-  entry.strptr = const_cast<char*>(line);
-  entry.strlength = size;
-  RexxAddQueue(const_cast<char*>(name_.c_str()), &entry, lifo ? RXQUEUE_LIFO : RXQUEUE_FIFO);
+  interp::QueueLine(line, size, lifo);
 }
 
 bool InterpreterQueue::Pull(std::string* line) {

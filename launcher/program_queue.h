@@ -14,10 +14,11 @@ class ProgramQueue {
   virtual bool Pull(std::string* line) = 0;
 };
 
-// The interpreter's queue, through its queue interface. Only valid while
-// a program runs (inside a host command). The interface names the queue
-// at every call (an empty name is refused), so each line costs a look-up
-// of the name, which is read once for all the lines of one command.
+// The interpreter's queue. Only valid while a program runs (inside a host
+// command). Lines go straight onto the current queue (interp/queue_lines.h:
+// the queue interface would look the queue up by name for each one); they
+// are pulled through the interface, which names the queue at every call,
+// so the name is read once for all the lines of one command.
 class InterpreterQueue : public ProgramQueue {
  public:
   InterpreterQueue();
