@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -21,9 +22,16 @@
 namespace {
 
 // Address space for a child's heap: reserved, not used, so generous, unless
-// the address space is limited (ulimit -v) or 32-bit.
+// the address space is limited (ulimit -v) or 32-bit. Reserving costs
+// nothing natively, but under qemu-user time in proportion to the size
+// (0.6 s a child for 64 GiB): so no more is asked for than a program of the
+// source's size can need. The tokenizer's heap took 133 to 200 bytes for
+// each byte of source (programs of 16 KB to 2.1 MB); kHeapPerSourceByte
+// leaves ten times that.
 const uint64_t kHeapSizes[] = {uint64_t{64} << 30, uint64_t{8} << 30, uint64_t{1} << 30,
                                uint64_t{256} << 20, uint64_t{64} << 20};
+const uint64_t kHeapPerSourceByte = 2048;
+const uint64_t kLeastHeap = uint64_t{256} << 20;
 
 // What a child sends back through its pipe, before the image: four
 // 8-byte little-endian fields, whatever the tokenizer's machine.
@@ -282,8 +290,11 @@ void ReportAndExit(int report, const std::string& what, int error) {
 void TokenizeAndSend(const std::string& source, size_t heap_offset,
                      const std::string& program_name, int out, int report) {
   bool heap = false;
-  for (uint64_t size : kHeapSizes)
+  uint64_t needed = std::max(kLeastHeap, uint64_t{source.size()} * kHeapPerSourceByte);
+  for (uint64_t size : kHeapSizes) {
+    size = std::min(size, needed);
     if (size < SIZE_MAX / 2 && (heap = tokenizer_heap::Use(size, heap_offset))) break;
+  }
   if (!heap) ReportAndExit(report, "out of memory (no address space for the tokenizer's heap)", 0);
   RXSTRING image;
   Record record = {Translate(source, program_name, &image), 0, 0, 0};
