@@ -15,6 +15,7 @@ out=$build/bench
 "$root/tools/deps.sh" --tests hyperfine valgrind time  # regina and python3 with the tests
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
+cmake --build "$build" --target bare_start >/dev/null  # startup.py's floor
 mkdir -p "$out"
 
 # pack NAME FILE...: the files joined into BUILD/bench/NAME.rex, packed as NAME
@@ -46,7 +47,7 @@ cat "$root/script/testfunctions.rex" "$root/script/tempus.rex" |
 } >"$out/figures.md"
 cat "$out/figures.md"
 status=0
-for bench in startup size calls modules rexxutil queue sweep; do
+for bench in startup large size calls modules rexxutil queue sweep; do
   python3 "$root/bench/$bench.py" "$build" >"$out/$bench.md" || {
     echo "bench/$bench.py: failed" >&2
     status=1

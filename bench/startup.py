@@ -10,8 +10,10 @@ Compares, each group in one run:
   floor: a C program that only prints the text tempus printed (taken from a
   run under a fixed clock), linked statically and, for reference, against
   the shared C library, which every packed file has to load;
-- the packed empty program against the same floor and against regina on the
-  same one-clause source;
+- the packed empty program against the same floor, against regina on the
+  same one-clause source and against bare_start, a static RexxStart on the
+  same image compiled in (bench/bare_start.cc), the floor of the
+  launcher's own start;
 - the size of tempus and the peak memory of these runs.
 
 Prints markdown. Exits 1 only when a program does not run as it must; a
@@ -21,6 +23,7 @@ import os
 import subprocess
 import sys
 
+from evict import reread
 from measure import ENV, Failure, compare, peak_kib
 
 DAY = "2026-12-22 12:00:00"  # the fixed clock of the run the floor text comes from
@@ -106,11 +109,14 @@ def main(build):
           f"{verdict(wall_ratio <= 1.0)}.\n")
 
     print("## Launcher start cost: a packed empty program (b)\n")
+    bare = os.path.join(build, "bare_start")
+    reread([empty, bare, empty_source, "/usr/bin/regina"])
     lines, counts, walls = compare([
         ("C floor, static", [floor]),
         ("C floor, dynamic (reference)", [floor_dynamic]),
         ("regina on the same one-clause source", ["regina", empty_source]),
         ("packed empty program", [empty]),
+        ("bare static RexxStart on the same image", [bare]),
     ], RUNS)
     print("\n".join(lines))
     count_ratio, wall_ratio = counts[3] / counts[0], walls[3]["median"] / walls[0]["median"]
@@ -120,6 +126,9 @@ def main(build):
     print(f"empty / regina's own start: instructions {count_ratio:.2f} (target at most 0.65: "
           f"{verdict(count_ratio <= 0.65)}), median time {wall_ratio:.2f} (target at most 0.75: "
           f"{verdict(wall_ratio <= 0.75)}).\n")
+    count_ratio, wall_ratio = counts[3] / counts[4], walls[3]["median"] / walls[4]["median"]
+    print(f"empty / bare RexxStart: instructions {count_ratio:.3f}, median time {wall_ratio:.3f} "
+          f"(target at most 1.03: {verdict(wall_ratio <= 1.03)}).\n")
 
     print("## Size and peak memory (e)\n")
     size, stub = os.path.getsize(tempus), os.path.getsize(os.path.join(build, "rxlaunch"))
