@@ -16,8 +16,10 @@ loading program within 1.15 times the median wall time of the empty one.
 
 Then (j): each program of WORK runs under `regina` with its regutil library
 and packed, on the same files (made in BUILD/bench/rexxutil/data), in
-alternating pairs; the table gives the median of each and the median of the
-pairs' ratios. Both must print the same line (but SysIni, whose answers
+alternating pairs, after every file of both sides (the data, regina, its
+libraries and regutil's, the source, the packed file) was evicted from the
+page cache and read back (evict.py); the table gives the median of each and
+the median of the pairs' ratios. Both must print the same line (but SysIni, whose answers
 regutil gives otherwise). Goals: every case at most
 1.0 times regutil's time, SysFileSearch of the 50 MB file at most 0.5.
 
@@ -30,6 +32,9 @@ import subprocess
 import sys
 import time
 
+import glob
+
+from evict import reread
 from measure import ENV, Failure, against_baseline
 
 RUNS = 300
@@ -116,6 +121,18 @@ def run_once(argv, cwd, quiet=True):
     return elapsed, run.stdout
 
 
+def regina_files():
+    """regina, its shared libraries and regutil's, as the benchmark runs them."""
+    ldd = subprocess.run(["ldd", "/usr/bin/regina"], capture_output=True, text=True).stdout
+    libs = [w for w in ldd.split() if w.startswith("/") and "regina" in w]
+    return [os.path.realpath(p) for p in ["/usr/bin/regina", *libs,
+                                          *glob.glob("/usr/lib/*/regina-rexx/*/libregutil.so")]]
+
+
+def data_files(data):
+    return [os.path.join(d, f) for d, _, files in os.walk(data) for f in files]
+
+
 def against_regutil(build, out):
     data = os.path.join(out, "data")
     make_data(data)
@@ -131,7 +148,8 @@ def against_regutil(build, out):
             subprocess.run([os.path.join(build, "rxpack"), "-o", exe, source], check=True,
                            stderr=subprocess.DEVNULL)
         theirs, ours, ratios = [], [], []
-        first, _ = run_once(["regina", source, *args], data, same)  # warms the page cache
+        reread(regina_files() + data_files(data) + [source, exe])
+        first, _ = run_once(["regina", source, *args], data, same)
         # Enough pairs that a burst of the machine's load moves the median
         # little: the short rows take more.
         pairs = 31 if first < 0.1 else 15 if first < 0.5 else 7

@@ -57,8 +57,15 @@ bool Names(const void* string, const char* name) {
   return s && s->length == static_cast<int>(length) && std::memcmp(s->text, name, length) == 0;
 }
 
+void (*program_loaded)() = nullptr;
+
 LONG APIENTRY StartExit(LONG function, LONG, PEXIT) {
   if (function != RXINI || running.empty()) return RXEXIT_NOT_HANDLED;
+  if (running.size() == 1 && program_loaded) {
+    void (*loaded)() = program_loaded;
+    program_loaded = nullptr;
+    loaded();
+  }
   Running& start = running.back();
   void* state = WordAt(__regina_tsd, kSystemInfoAt);
   void* name = state ? WordAt(state, 0) : nullptr;
@@ -235,6 +242,8 @@ void ServeEnvironment(const char* name, RexxSubcomHandler* handler) {
   served_handler = handler;
   RexxRegisterSubcomExe(name, handler, nullptr);
 }
+
+void OnProgramLoaded(void (*loaded)()) { program_loaded = loaded; }
 
 void ServeFunctionCalls(RexxExitHandler* handler) {
   RexxRegisterExitExe(kFunctionExit, handler, nullptr);

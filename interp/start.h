@@ -22,6 +22,11 @@ void ServeEnvironment(const char* name, RexxSubcomHandler* handler);
 // The handler of external function calls (an RXFNC exit) for every start.
 void ServeFunctionCalls(RexxExitHandler* handler);
 
+// Called once, when the outer start has expanded its image into the
+// interpreter's own tree and before the program's first clause: from then
+// on the interpreter never reads the image it was given.
+void OnProgramLoaded(void (*loaded)());
+
 // Runs |instore| (as RexxStart takes it) once under |name|, with
 // |call_type| as PARSE SOURCE shows it. The outer start runs in
 // |environment|; a nested one in its caller's current one (started in the

@@ -53,7 +53,8 @@ int Run(int argc, char** argv) {
 
   RegisterCmdEnvironment();
   rexxutil::Install();
-  int exit_status = RunImage(arguments, own.path, own.packed.image, parts.program_source);
+  int exit_status =
+      RunImage(arguments, own.path, &own.packed.image, parts.program_source, !parts.has_modules);
   return CheckedOutput(exit_status);
 }
 

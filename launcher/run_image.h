@@ -4,12 +4,17 @@
 #define TEMPUS_LAUNCHER_RUN_IMAGE_H_
 
 #include <string>
+
 #include "arguments.h"
 #include "image_buffer.h"
 
 // Returns the process status: the interpreter's error code when it stopped
 // the program, else what the program's return value gives (exit_status.h).
+// With |release|, |image| is emptied and its memory given back as soon as
+// the interpreter has expanded it into its own tree, so that a large
+// program is not held twice while it runs (not when a module may call the
+// program again by its name).
 int RunImage(const ArgumentString& arguments, const std::string& program_name,
-             const ImageBuffer& image, const std::string& source);
+             ImageBuffer* image, const std::string& source, bool release);
 
 #endif  // TEMPUS_LAUNCHER_RUN_IMAGE_H_
