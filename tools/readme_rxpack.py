@@ -21,11 +21,12 @@ BLOCK = re.compile(r"(^## rxpack\n\n```\n)(.*?)(^```\n)", re.M | re.S)
 def render():
     """The page as groff sets it for a terminal, in ASCII: 76 columns, left
     aligned, one blank between sentences, no hyphenation, a 4-column indent,
-    without the page's header and footer lines."""
+    without the page's header and footer lines. (-dAD=l: groff 1.23's man
+    macros, Debian 13's, set the adjustment again at .TH, after the .ad l.)"""
     with open(PAGE) as f:
         page = ".ad l\n.nh\n.ss 12 0\n" + f.read()
     text = subprocess.run(
-        ["groff", "-man", "-Tascii", "-rLL=76n", "-rcR=1", "-rHY=0", "-rIN=4n",
+        ["groff", "-man", "-Tascii", "-rLL=76n", "-rcR=1", "-rHY=0", "-rIN=4n", "-dAD=l",
          "-P-c", "-P-b", "-P-u"],
         input=page, capture_output=True, text=True, check=True,
         env={**os.environ, "LC_ALL": "C"}).stdout
