@@ -67,8 +67,11 @@ function(tempus_static_program target)
                                    ${TEMPUS_LIBC_DIR}/preloaded_clock.cc
                                    ${TEMPUS_LIBC_DIR}/terminate.cc
                                    ${TEMPUS_LIBC_DIR}/lazy_seed.cc)
-  # The clock functions that the interpreter calls through the wraps above
-  # take its time_t, the C library's old 32-bit one on 32-bit targets.
-  set_source_files_properties(${TEMPUS_LIBC_DIR}/preloaded_clock.cc PROPERTIES
-                              COMPILE_OPTIONS -U_TIME_BITS)
+  # On a 32-bit target the project's own code, built with 64-bit time,
+  # calls the clock by the names of the 64-bit functions; the interpreter
+  # calls the old ones (libc/preloaded_clock.cc wraps both).
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_link_options(${target} PRIVATE
+      -Wl,--wrap=__time64,--wrap=__gettimeofday64,--wrap=__clock_gettime64)
+  endif()
 endfunction()

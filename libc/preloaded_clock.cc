@@ -31,6 +31,36 @@
 #include <time.h>
 #include <unistd.h>
 
+// On a 32-bit target this code is built with 64-bit time
+// (cmake/settings.cmake) while the interpreter's libregina.a keeps the C
+// library's old 32-bit time: it calls time, gettimeofday and clock_gettime
+// with 32-bit seconds, this code's own calls go to __time64,
+// __gettimeofday64 and __clock_gettime64. Both sets are wrapped
+// (cmake/static_libraries.cmake), the old ones with the old types.
+#if defined(__USE_TIME_BITS64) && __TIMESIZE == 32
+#define TEMPUS_TWO_CLOCKS 1
+#include <stdint.h>
+struct OldTimespec {
+  int32_t tv_sec;
+  int32_t tv_nsec;
+};
+struct OldTimeval {
+  int32_t tv_sec;
+  int32_t tv_usec;
+};
+extern "C" {
+int __real___clock_gettime64(clockid_t clock, struct timespec* now);
+int __real_clock_gettime(clockid_t clock, OldTimespec* now);
+int __wrap_clock_gettime(clockid_t clock, OldTimespec* now);
+int __wrap_gettimeofday(OldTimeval* now, void* zone);
+int32_t __wrap_time(int32_t* now);
+int __wrap___clock_gettime64(clockid_t clock, struct timespec* now);
+int __wrap___gettimeofday64(struct timeval* now, void* zone);
+time_t __wrap___time64(time_t* now);
+double tempus_clock_rate();
+}
+#define RealClock(clock, now) __real___clock_gettime64(clock, now)
+#else
 extern "C" {
 int __real_clock_gettime(clockid_t clock, struct timespec* now);
 int __wrap_clock_gettime(clockid_t clock, struct timespec* now);
@@ -38,6 +68,8 @@ int __wrap_gettimeofday(struct timeval* now, void* zone);
 time_t __wrap_time(time_t* now);
 double tempus_clock_rate();
 }
+#define RealClock(clock, now) __real_clock_gettime(clock, now)
+#endif
 
 namespace fake_clock {
 
@@ -161,7 +193,7 @@ State Read() {
   State state;
   const char* preload = getenv("LD_PRELOAD");
   const char* fake = getenv("FAKETIME");
-  __real_clock_gettime(CLOCK_REALTIME, &state.started);
+  RealClock(CLOCK_REALTIME, &state.started);
   if (preload == nullptr || strstr(preload, "libfaketime") == nullptr || fake == nullptr)
     return state;
   state.clock = Parse(fake, getenv("FAKETIME_FMT"));
@@ -194,7 +226,7 @@ __attribute__((constructor)) void Start() {
 
 struct timespec Now() {
   struct timespec now;
-  __real_clock_gettime(CLOCK_REALTIME, &now);
+  RealClock(CLOCK_REALTIME, &now);
   const State& state = Current();
   return Faked(state.clock, now, state.started);
 }
@@ -268,6 +300,49 @@ double tempus_clock_rate() {
   return state.clock.kind == fake_clock::Kind::kReal ? 1 : state.clock.rate;
 }
 
+#ifdef TEMPUS_TWO_CLOCKS
+int __wrap___clock_gettime64(clockid_t clock, struct timespec* now) {
+  if (clock != CLOCK_REALTIME) return __real___clock_gettime64(clock, now);
+  *now = fake_clock::Now();
+  return 0;
+}
+
+int __wrap___gettimeofday64(struct timeval* now, void*) {
+  if (now != nullptr) {
+    struct timespec t = fake_clock::Now();
+    *now = {t.tv_sec, static_cast<suseconds_t>(t.tv_nsec / 1000)};
+  }
+  return 0;
+}
+
+time_t __wrap___time64(time_t* now) {
+  time_t t = fake_clock::Now().tv_sec;
+  if (now != nullptr) *now = t;
+  return t;
+}
+
+// The interpreter's: its 32-bit seconds, as the old functions give them.
+int __wrap_clock_gettime(clockid_t clock, OldTimespec* now) {
+  if (clock != CLOCK_REALTIME) return __real_clock_gettime(clock, now);
+  struct timespec t = fake_clock::Now();
+  *now = {static_cast<int32_t>(t.tv_sec), static_cast<int32_t>(t.tv_nsec)};
+  return 0;
+}
+
+int __wrap_gettimeofday(OldTimeval* now, void*) {
+  if (now != nullptr) {
+    struct timespec t = fake_clock::Now();
+    *now = {static_cast<int32_t>(t.tv_sec), static_cast<int32_t>(t.tv_nsec / 1000)};
+  }
+  return 0;
+}
+
+int32_t __wrap_time(int32_t* now) {
+  int32_t t = static_cast<int32_t>(fake_clock::Now().tv_sec);
+  if (now != nullptr) *now = t;
+  return t;
+}
+#else
 int __wrap_clock_gettime(clockid_t clock, struct timespec* now) {
   if (clock != CLOCK_REALTIME) return __real_clock_gettime(clock, now);
   *now = fake_clock::Now();
@@ -287,3 +362,4 @@ time_t __wrap_time(time_t* now) {
   if (now != nullptr) *now = t;
   return t;
 }
+#endif

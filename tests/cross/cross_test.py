@@ -205,6 +205,17 @@ class CrossTest(unittest.TestCase):
                 self.assertEqual((sorted(ran.stdout.decode().splitlines()), ran.stderr,
                                   ran.returncode), (expected, b"", 0))
 
+    def test_the_faked_clock_is_the_interpreters_and_rexxutils_on_every_target(self):
+        # On a 32-bit target the interpreter reads the clock with 32-bit
+        # time and RexxUtil with 64-bit time: faketime moves both.
+        for target in TARGETS:
+            with self.subTest(target=target):
+                packed = self.pack(target, "clock", ["tests/cross/programs/clock.rex"])
+                open(os.path.join(os.path.dirname(packed), "touched"), "w").close()
+                ran = run_on(target, packed, day="2031-05-05")
+                self.assertEqual((ran.stdout, ran.stderr, ran.returncode),
+                                 (b"20310505 12\n2031-05-05 12\n", b"", 0))
+
     def test_every_target_of_amd64s_layout_stores_the_same_bytes(self):
         for name, sources, modules in SAMPLES:
             with self.subTest(name):
