@@ -65,11 +65,16 @@ function(tempus_static_program target)
     -Wl,--wrap=srandom,--wrap=random)
   target_sources(${target} PRIVATE ${TEMPUS_LIBC_DIR}/builtin_lookups.cc
                                    ${TEMPUS_LIBC_DIR}/preloaded_clock.cc
+                                   ${TEMPUS_LIBC_DIR}/interpreter_stat.cc
                                    ${TEMPUS_LIBC_DIR}/terminate.cc
                                    ${TEMPUS_LIBC_DIR}/lazy_seed.cc)
-  # On a 32-bit target the project's own code, built with 64-bit time,
-  # calls the clock by the names of the 64-bit functions; the interpreter
-  # calls the old ones (libc/preloaded_clock.cc wraps both).
+  # The stat entries the interpreter calls take its struct stat, with the C
+  # library's old 32-bit time on 32-bit targets.
+  set_source_files_properties(${TEMPUS_LIBC_DIR}/interpreter_stat.cc PROPERTIES
+                              COMPILE_OPTIONS -U_TIME_BITS)
+  # There the project's own code, built with 64-bit time, calls the clock by
+  # the names of the 64-bit functions; the interpreter calls the old ones
+  # (libc/preloaded_clock.cc wraps both).
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     target_link_options(${target} PRIVATE
       -Wl,--wrap=__time64,--wrap=__gettimeofday64,--wrap=__clock_gettime64)

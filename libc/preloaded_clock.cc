@@ -243,46 +243,9 @@ void MoveFileTimes(struct stat* status) {
 
 }  // namespace fake_clock
 
-// The interpreter's own file times (STREAM's QUERY DATETIME and
-// TIMESTAMP), through the C library's old stat entries that its
-// libregina.a calls: those with 64-bit sizes on 32-bit targets.
-#if __SIZEOF_LONG__ == 8
-#define TEMPUS_STAT(name) name
-#else
-#define TEMPUS_STAT(name) name##64
-#endif
-#define TEMPUS_WRAP(name) TEMPUS_WRAP2(__wrap_, name)
-#define TEMPUS_REAL(name) TEMPUS_WRAP2(__real_, name)
-#define TEMPUS_WRAP2(prefix, name) TEMPUS_WRAP3(prefix, name)
-#define TEMPUS_WRAP3(prefix, name) prefix##name
-
-extern "C" {
-int TEMPUS_REAL(TEMPUS_STAT(__xstat))(int version, const char* path, struct stat* status);
-int TEMPUS_REAL(TEMPUS_STAT(__lxstat))(int version, const char* path, struct stat* status);
-int TEMPUS_REAL(TEMPUS_STAT(__fxstat))(int version, int fd, struct stat* status);
-int TEMPUS_WRAP(TEMPUS_STAT(__xstat))(int version, const char* path, struct stat* status);
-int TEMPUS_WRAP(TEMPUS_STAT(__lxstat))(int version, const char* path, struct stat* status);
-int TEMPUS_WRAP(TEMPUS_STAT(__fxstat))(int version, int fd, struct stat* status);
-void tempus_fake_file_time(long long* seconds, long* nanoseconds);
-}
-
-int TEMPUS_WRAP(TEMPUS_STAT(__xstat))(int version, const char* path, struct stat* status) {
-  int done = TEMPUS_REAL(TEMPUS_STAT(__xstat))(version, path, status);
-  if (done == 0) fake_clock::MoveFileTimes(status);
-  return done;
-}
-
-int TEMPUS_WRAP(TEMPUS_STAT(__lxstat))(int version, const char* path, struct stat* status) {
-  int done = TEMPUS_REAL(TEMPUS_STAT(__lxstat))(version, path, status);
-  if (done == 0) fake_clock::MoveFileTimes(status);
-  return done;
-}
-
-int TEMPUS_WRAP(TEMPUS_STAT(__fxstat))(int version, int fd, struct stat* status) {
-  int done = TEMPUS_REAL(TEMPUS_STAT(__fxstat))(version, fd, status);
-  if (done == 0) fake_clock::MoveFileTimes(status);
-  return done;
-}
+// The interpreter's own file times are moved in interpreter_stat.cc, by
+// this, as RexxUtil's are.
+extern "C" void tempus_fake_file_time(long long* seconds, long* nanoseconds);
 
 // A file time as RexxUtil shows it (its code has 64-bit times everywhere).
 void tempus_fake_file_time(long long* seconds, long* nanoseconds) {

@@ -206,15 +206,28 @@ class CrossTest(unittest.TestCase):
                                   ran.returncode), (expected, b"", 0))
 
     def test_the_faked_clock_is_the_interpreters_and_rexxutils_on_every_target(self):
-        # On a 32-bit target the interpreter reads the clock with 32-bit
-        # time and RexxUtil with 64-bit time: faketime moves both.
+        # On a 32-bit target the interpreter reads the clock and file times
+        # with 32-bit time and RexxUtil with 64-bit time: faketime moves
+        # both, each in its own layout.
+        outputs = {}
         for target in TARGETS:
             with self.subTest(target=target):
                 packed = self.pack(target, "clock", ["tests/cross/programs/clock.rex"])
-                open(os.path.join(os.path.dirname(packed), "touched"), "w").close()
+                here = os.path.dirname(packed)
+                open(os.path.join(here, "touched"), "w").close()
+                with open(os.path.join(here, "dated"), "w") as f:
+                    f.write("x" * 1234)
+                os.utime(os.path.join(here, "dated"), (1590969600, 1590969600))  # 2020-06-01
                 ran = run_on(target, packed, day="2031-05-05")
-                self.assertEqual((ran.stdout, ran.stderr, ran.returncode),
-                                 (b"20310505 12\n2031-05-05 12\n", b"", 0))
+                self.assertEqual((ran.stderr, ran.returncode), (b"", 0))
+                lines = ran.stdout.decode().splitlines()
+                self.assertEqual(lines[0], "20310505 12")
+                self.assertRegex(lines[1], r"^\d{4}-\d\d-\d\d \d\d$")
+                self.assertRegex(lines[2], r"^1234 \d{4}-\d\d-\d\d$")
+                outputs[target] = lines[1:]
+        # File times move by the clock's offset from the real one.
+        for target, lines in outputs.items():
+            self.assertEqual(lines, outputs["amd64"], target)
 
     def test_every_target_of_amd64s_layout_stores_the_same_bytes(self):
         for name, sources, modules in SAMPLES:

@@ -7,3 +7,7 @@ parse source . . self
 file = left(self, lastpos('/', self))'touched'
 call SysSetFileDateTime file
 say left(SysGetFileDateTime(file), 13)
+/* A file's size and time as the interpreter's own stat reads them (moved
+   as the clock is, the same on every target) */
+dated = left(self, lastpos('/', self))'dated'
+say stream(dated, 'C', 'QUERY SIZE') left(stream(dated, 'C', 'QUERY TIMESTAMP'), 10)
