@@ -79,40 +79,84 @@ bool SameFile(int fd, const struct stat& status) {
   return fstat(fd, &now) == 0 && now.st_dev == status.st_dev && now.st_ino == status.st_ino;
 }
 
-// Lists the directory open as |fd| (whose absolute path is |path|, no
-// trailing slash unless it is "/"), the subdirectories' entries right
-// after each subdirectory when asked to. Names are taken relative to |fd|,
-// so that no path is too long for the system. Returns the directory's fd
-// open again (it may have been let go), or -1; false in *|ok| when the
-// walk could not go on (the tree moved under it). Each line goes to |out|
-// as it is found.
-int Walk(int fd, const std::string& path, const std::string& pattern, const Request& request,
-         int depth, StemWriter* out, bool* ok) {
+// The entries of the directory open as |fd| but "." and "..", in
+// directory order; none when it cannot be read.
+std::vector<Entry> ReadEntries(int fd) {
+  std::vector<Entry> entries;
   int reading = dup(fd);
   DIR* stream = reading < 0 ? nullptr : fdopendir(reading);
   if (!stream) {
     if (reading >= 0) close(reading);
-    return fd;
+    return entries;
   }
-  std::vector<Entry> entries;
   while (struct dirent* entry = readdir(stream)) {
     const char* name = entry->d_name;
     if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
     entries.push_back({name, entry->d_type});
   }
   closedir(stream);
+  return entries;
+}
+
+// A directory being walked: its entries, the next to look at, and the
+// length of its path in the walk's path.
+struct Level {
+  int fd;  // -1 while let go
+  std::vector<Entry> entries;
+  size_t next = 0;
+  size_t path_size = 0;
+  bool parent_let_go = false;  // the directory above was closed while this one is walked
+  struct stat parent = {};     // that directory, to know it again through ".."
+};
+
+// Lists the directory open as |fd| (whose absolute path is |path|, no
+// trailing slash unless it is "/"), the subdirectories' entries right
+// after each subdirectory when asked to, to any depth: the directories
+// being walked are kept in a list, not on the stack (a tree of 20,000
+// levels would overflow it). Names are taken relative to the directory's
+// fd, so that no path is too long for the system. Returns |fd| open again
+// (it may have been let go), or -1; false in *|ok| when the walk could not
+// go on (the tree moved under it). Each line goes to |out| as it is found.
+int Walk(int fd, const std::string& path, const std::string& pattern, const Request& request,
+         StemWriter* out, bool* ok) {
   bool need_status = !request.names_only;
-  std::string child = path == "/" ? "" : path;  // then "/" and the entry's name
-  size_t parent_size = child.size();
-  for (const Entry& entry : entries) {
+  std::string child = path == "/" ? "" : path;  // then "/" and an entry's name
+  std::vector<Level> levels(1);
+  levels[0].fd = fd;
+  levels[0].entries = ReadEntries(fd);
+  levels[0].path_size = child.size();
+  while (true) {
+    Level& level = levels.back();
+    if (level.next == level.entries.size()) {  // done: back to the directory above
+      Level done = std::move(level);
+      levels.pop_back();
+      if (levels.empty()) return done.fd;
+      Level& above = levels.back();
+      if (done.parent_let_go) {
+        above.fd = done.fd < 0 ? -1 : openat(done.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (above.fd >= 0 && !SameFile(above.fd, done.parent)) {
+          close(above.fd);
+          above.fd = -1;
+        }
+      }
+      if (done.fd >= 0) close(done.fd);
+      if (above.fd < 0) {  // moved: the walk ends, every directory let go
+        *ok = false;
+        for (const Level& open : levels)
+          if (open.fd >= 0) close(open.fd);
+        return -1;
+      }
+      continue;
+    }
+    const Entry& entry = level.entries[level.next++];
     const char* name = entry.name.c_str();
     struct stat status = {};
     bool known = entry.type != DT_UNKNOWN && !need_status;
-    if (!known && fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!known && fstatat(level.fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     bool is_directory = known ? entry.type == DT_DIR : S_ISDIR(status.st_mode);
     // A directory that the attribute mask refuses is not entered either.
-    if (!MatchesMask(request, is_directory, fd, name)) continue;
-    child.resize(parent_size);
+    if (!MatchesMask(request, is_directory, level.fd, name)) continue;
+    child.resize(level.path_size);
     child += '/';
     child += entry.name;
     if (fnmatch(pattern.c_str(), name, 0) == 0 &&
@@ -125,26 +169,19 @@ int Walk(int fd, const std::string& path, const std::string& pattern, const Requ
       }
     }
     if (!request.recurse || !is_directory) continue;
-    int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int sub = openat(level.fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (sub < 0) continue;
-    struct stat self;
-    bool let_go = depth >= kHeldDepth && fstat(fd, &self) == 0;
-    if (let_go) close(fd);
-    sub = Walk(sub, child, pattern, request, depth + 1, out, ok);
-    if (let_go) {
-      fd = sub < 0 ? -1 : openat(sub, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (fd >= 0 && !SameFile(fd, self)) {
-        close(fd);
-        fd = -1;
-      }
+    Level below;
+    below.fd = sub;
+    below.path_size = child.size();
+    below.parent_let_go = levels.size() - 1 >= kHeldDepth && fstat(level.fd, &below.parent) == 0;
+    if (below.parent_let_go) {
+      close(level.fd);
+      level.fd = -1;
     }
-    if (sub >= 0) close(sub);
-    if (fd < 0 || !*ok) {
-      *ok = false;
-      break;
-    }
+    below.entries = ReadEntries(sub);
+    levels.push_back(std::move(below));  // |level| is not used after this
   }
-  return fd;
 }
 
 }  // namespace
@@ -197,7 +234,7 @@ APIRET SysFileTree(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   if (realpath(directory.c_str(), resolved)) {
     int fd = open(resolved, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     bool ok = true;
-    if (fd >= 0) fd = Walk(fd, resolved, pattern, request, 0, &out, &ok);
+    if (fd >= 0) fd = Walk(fd, resolved, pattern, request, &out, &ok);
     if (fd >= 0) close(fd);
     if (!ok) code = 1;  // the tree moved while it was walked
   } else {

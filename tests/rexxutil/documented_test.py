@@ -203,12 +203,14 @@ class NotAllowedTest(PackedProgram):
 
 class FileTreeTest(PackedProgram):
     def test_a_tree_deeper_than_a_path_can_name_is_listed_whole(self):
-        # 3,000 levels: paths of 6,000 bytes and more, and more directories
-        # than a process may hold open.
+        # 20,000 levels: paths of 40,000 bytes and more, more directories
+        # than a process may hold open, and deeper than a walk that recurses
+        # on the stack can go (regutil and a recursive walk crash).
+        levels = 20000
         self.addCleanup(subprocess.run, ["rm", "-rf", os.path.join(self.dir, "d")])  # no recursion
         fd = os.open(self.dir, os.O_RDONLY)
         try:
-            for _ in range(3000):
+            for _ in range(levels):
                 os.mkdir("d", dir_fd=fd)
                 sub = os.open("d", os.O_RDONLY, dir_fd=fd)
                 os.close(fd)
@@ -217,10 +219,11 @@ class FileTreeTest(PackedProgram):
         finally:
             os.close(fd)
         out = self.run_rexx("say SysFileTree('d/', 'all', 'BSO') all.0\n"
-                            "say length(all.3000) right(all.3000, 9)\n"
-                            "say SysFileTree('bott*', 'some', 'FS') some.0 right(some.1, 9)\n")
-        depth = len(os.path.realpath(self.dir)) + 2 * 3000 + len("/bottom")
-        self.assertEqual(out, ["0 3000", "%d /d/bottom" % depth, "0 1 /d/bottom"])
+                            "say length(all.%d) right(all.%d, 9)\n" % (levels, levels) +
+                            "say SysFileTree('bott*', 'some', 'FS') some.0 right(some.1, 9)\n",
+                            timeout=60)
+        depth = len(os.path.realpath(self.dir)) + 2 * levels + len("/bottom")
+        self.assertEqual(out, ["0 %d" % levels, "%d /d/bottom" % depth, "0 1 /d/bottom"])
 
 
 class SemaphoreTest(PackedProgram):
