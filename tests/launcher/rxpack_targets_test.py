@@ -98,6 +98,20 @@ class RxpackTargetsTest(unittest.TestCase):
         self.assertIn(b"'dist/': it exists and is not a directory", result.stderr)
 
     @needs("armhf")
+    def test_info_without_the_targets_tokenizer_says_it_could_not_check(self):
+        self.assertEqual(self.rxpack("--target", "armhf", "hello.rex").returncode, 0)
+        alone = os.path.join(self.dir, "alone")  # an rxpack with no other target's files
+        os.mkdir(alone)
+        for name in ("rxpack", "rxlaunch"):
+            shutil.copy(os.path.join(BUILD, name), alone)
+        info = run([os.path.join(alone, "rxpack"), "--info",
+                    os.path.join(self.dir, "hello-armhf")])
+        self.assertEqual(info.returncode, 1)
+        self.assertRegex(info.stdout, rb"\ninterpreter: +REXX-Regina\S* .* \(NOT CHECKED: "
+                         rb"no tokenizer for target armhf is installed \(.*/alone/stubs/"
+                         rb"rxtokenize-armhf\)\)\n")
+
+    @needs("armhf")
     def test_verbose_names_the_emulator_and_emulator_picks_one(self):
         result = self.rxpack("-v", "--target", "armhf", "hello.rex")
         self.assertEqual(result.returncode, 0, result.stderr)
