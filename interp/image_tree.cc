@@ -61,6 +61,8 @@ Node Tree::At(size_t i) const {
   uint32_t type;
   std::memcpy(&type, image_->data() + at, sizeof type);
   node.type = Kind(type);
+  // Its source line, kept where a running clause keeps it (the same record).
+  std::memcpy(&node.line, image_->data() + at + interp::kClauseLineAt, sizeof node.line);
   for (int c = 0; c < 4; ++c)
     node.child[c] = static_cast<int64_t>(Word(*image_, at + kChildrenAt + 8 * c));
   uint64_t name = Word(*image_, at + kNameAt);

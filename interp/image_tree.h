@@ -31,6 +31,7 @@ constexpr int64_t kNone = -1;  // no node
 
 struct Node {
   NodeType type;
+  int32_t line;                     // the source line it was parsed from
   std::optional<std::string> name;  // a symbol's in upper case, a string's as written
   int64_t child[4];                 // node indices, or kNone
 };

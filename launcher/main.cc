@@ -8,6 +8,7 @@
 
 #include "arguments.h"
 #include "cmd_environment.h"
+#include "data_files.h"
 #include "image_reader.h"
 #include "what_failed.h"
 #include "library.h"
@@ -49,6 +50,7 @@ int Run(int argc, char** argv) {
   if (own.status != ReadStatus::kOk) report::CannotLoad(3);
   StoredParts parts;
   if (!LoadStoredParts(own.file, own.packed, &parts)) report::CannotLoad(3);
+  data_files::Serve(own.file, own.packed.entries, own.path);
   if (!parts.has_modules) std::fclose(own.file);  // else modules are read when called
 
   RegisterCmdEnvironment();

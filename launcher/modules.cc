@@ -100,6 +100,7 @@ bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* par
       if (!ReadPart(file, entry, &parts->program_source)) return false;
       continue;
     }
+    if (entry.kind == PartKind::kData) continue;  // data_files.h
     Module& module = modules[CallName(entry.name)];
     module.file_name = entry.name;
     if (entry.kind == PartKind::kModuleImage) module.image_entry = entry;

@@ -1,5 +1,6 @@
 // The parts a packed file may store beside its program's image: the
-// program's source and name, and each bundled module's image and source.
+// program's source and name, each bundled module's image and source, and
+// each bundled data file.
 //
 //   descriptor H + 12 (3 x 4 bytes LE)  T, the part table's offset; its
 //                                       length; its CRC-32 (all zero: none)
@@ -23,6 +24,7 @@ enum class PartKind : uint32_t {
   kProgram = 1,       // name: the program's file name; data: its source, or empty
   kModuleImage = 2,   // name: the module's file name; data: its image
   kModuleSource = 3,  // name: the module's file name; data: its source
+  kData = 4,          // name: the path beside the packed file; data: its bytes
 };
 
 // Set in an entry's kind when its part is stored compressed: its bytes are

@@ -1,7 +1,10 @@
 #include "bundle.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "image_scan.h"
 #include "names.h"
@@ -37,43 +40,91 @@ bool Load(const std::string& path, Input* input, std::string* error,
   return true;
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+PackScan Scan(const std::vector<Input>& inputs, SourcePolicy policy) {
+  std::vector<PackInput> scanned;
+  for (const Input& input : inputs)
+    scanned.push_back({input.path, &input.source,
+                       input.scan_image.empty() ? &input.image : &input.scan_image});
+  return ScanForPacking(scanned, policy);
+}
+
+// Adds to |inputs| the file that |search| finds for each name that no file
+// answers, until every file found has had its calls looked up.
+bool FindModules(const SearchPath& search, SourcePolicy policy, std::vector<Input>* inputs,
+                 std::map<std::string, std::string>* names, Bundle* bundle, std::string* error,
+                 const AddressWords& words) {
+  std::set<std::string> tried;
+  for (bool more = true; more;) {
+    more = false;
+    for (const UnansweredCall& call : Scan(*inputs, policy).unanswered) {
+      if (!tried.insert(call.name).second) continue;
+      FoundModule found = FindModule(call.name, search, IsRegularFile);
+      if (found.path.empty()) continue;
+      std::string head;
+      if (!ReadInput(found.path, &head, error)) {
+        *error = "cannot read " + Quoted(found.path) + ", found for " + Printable(call.name) +
+                 ": " + *error;
+        return false;
+      }
+      if (!LooksLikeRexx(head.substr(0, 256))) {
+        bundle->not_rexx.push_back(Printable(call.name) + ": " + Quoted(found.path) + " (" +
+                                   found.where + ") is no REXX program: it stays a command");
+        continue;
+      }
+      // A module answers the calls of its file name without extension, in
+      // any case: a file found by a name with its extension is not one.
+      std::string name = CallName(found.path);
+      if (name != CallName(call.name + ".") || names->count(name)) continue;
+      inputs->emplace_back();
+      if (!Load(found.path, &inputs->back(), error, words)) return false;
+      (*names)[name] = found.path;
+      bundle->found.emplace_back(call.name, found);
+      more = true;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-bool MakeBundle(const std::string& program, const std::vector<std::string>& modules,
+bool MakeBundle(const std::string& program, const std::vector<std::string>& given,
                 SourcePolicy policy, Bundle* bundle, std::string* error,
-                const AddressWords& words) {
-  std::vector<Input> inputs(1 + modules.size());
+                const AddressWords& words, const SearchPath* search) {
+  std::vector<Input> inputs(1 + given.size());
   std::map<std::string, std::string> names;  // call name -> path
   names[CallName(program)] = program;
-  for (size_t i = 0; i < modules.size(); ++i) {
-    std::string name = CallName(modules[i]);
-    auto [it, added] = names.emplace(name, modules[i]);
+  for (size_t i = 0; i < given.size(); ++i) {
+    std::string name = CallName(given[i]);
+    auto [it, added] = names.emplace(name, given[i]);
     if (!added) {
-      *error = "module " + Quoted(modules[i]) + " has the name " + Printable(name) + " of " +
+      *error = "module " + Quoted(given[i]) + " has the name " + Printable(name) + " of " +
                (it->second == program ? "the program " : "module ") + Quoted(it->second);
       return false;
     }
   }
   if (!Load(program, &inputs[0], error, words)) return false;
-  for (size_t i = 0; i < modules.size(); ++i)
-    if (!Load(modules[i], &inputs[i + 1], error, words)) return false;
+  for (size_t i = 0; i < given.size(); ++i)
+    if (!Load(given[i], &inputs[i + 1], error, words)) return false;
+  bundle->found.clear();
+  bundle->not_rexx.clear();
+  if (search && !FindModules(*search, policy, &inputs, &names, bundle, error, words))
+    return false;
 
-  std::vector<PackInput> scanned;
-  for (const Input& input : inputs)
-    scanned.push_back({input.path, &input.source,
-                       input.scan_image.empty() ? &input.image : &input.scan_image});
-  PackScan scan = ScanForPacking(scanned, policy);
-
+  PackScan scan = Scan(inputs, policy);
   bundle->image = inputs[0].image;
   bundle->parts.clear();
   // The program's name is stored always, for rxpack --info to show.
   bundle->parts.push_back({PartKind::kProgram, BaseName(program),
                            scan.store_source[0] ? inputs[0].source : ""});
   for (size_t i = 1; i < inputs.size(); ++i) {
-    bundle->parts.push_back({PartKind::kModuleImage, BaseName(modules[i - 1]), inputs[i].image});
+    bundle->parts.push_back({PartKind::kModuleImage, BaseName(inputs[i].path), inputs[i].image});
     if (scan.store_source[i])
-      bundle->parts.push_back(
-          {PartKind::kModuleSource, BaseName(modules[i - 1]), inputs[i].source});
+      bundle->parts.push_back({PartKind::kModuleSource, BaseName(inputs[i].path), inputs[i].source});
   }
 
   bundle->files.clear();
@@ -81,5 +132,29 @@ bool MakeBundle(const std::string& program, const std::vector<std::string>& modu
     bundle->files.push_back({inputs[i].path, inputs[i].source.size(), inputs[i].image.size(),
                              scan.store_source[i]});
   bundle->notes = scan.notes;
+  bundle->warnings = scan.warnings;
+  return true;
+}
+
+bool AddData(const std::vector<std::string>& arguments, Bundle* bundle, std::string* error) {
+  std::vector<DataFile> files;
+  for (const std::string& argument : arguments)
+    if (!CollectData(argument, &files, error)) return false;
+  std::map<std::string, std::string> names;  // name -> path
+  for (const DataFile& file : files) {
+    auto [it, added] = names.emplace(file.name, file.path);
+    if (!added) {
+      *error = "data files " + Quoted(it->second) + " and " + Quoted(file.path) +
+               " have the same name " + Quoted(file.name);
+      return false;
+    }
+    std::string bytes;
+    if (!ReadInput(file.path, &bytes, error)) {
+      *error = "cannot read " + Quoted(file.path) + ": " + *error;
+      return false;
+    }
+    bundle->parts.push_back({PartKind::kData, file.name, std::move(bytes)});
+    bundle->data.push_back(file);
+  }
   return true;
 }

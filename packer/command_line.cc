@@ -22,6 +22,11 @@ enum Option {
   kWithoutSource,
   kForce,
   kEmulator,
+  kData,
+  kDataOut,
+  kInclude = 'I',
+  kNoSearch = 300,
+  kStrict,
 };
 
 const option kOptions[] = {
@@ -38,6 +43,10 @@ const option kOptions[] = {
     {"force", no_argument, nullptr, kForce},
     {"emulator", required_argument, nullptr, kEmulator},
     {"verbose", no_argument, nullptr, kVerbose},
+    {"data", required_argument, nullptr, kData},
+    {"data-out", required_argument, nullptr, kDataOut},
+    {"no-search", no_argument, nullptr, kNoSearch},
+    {"strict", no_argument, nullptr, kStrict},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -57,6 +66,7 @@ std::string OptionMatches(const std::string& arg) {
 // option that is wrong by itself.
 struct Seen {
   bool output = false, launcher = false, info = false, source = false, emulator = false;
+  bool data_out = false;
   bool list_targets = false;
   bool packing = false;  // an option that only packing takes
   std::string source_option;
@@ -76,7 +86,7 @@ bool ReadOptions(int argc, char** argv, std::string (*installed_targets)(), Comm
     *seen_option = true;
     return false;
   };
-  for (int c; (c = getopt_long(argc, argv, ":o:hv", kOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, ":o:hvI:", kOptions, nullptr)) != -1;) {
     std::string arg = argv[optind - 1];
     switch (c) {
       case kHelp:
@@ -114,10 +124,26 @@ bool ReadOptions(int argc, char** argv, std::string (*installed_targets)(), Comm
         break;
       case kInfo:
       case kSource:
-        if (twice(c == kInfo ? &seen->info : &seen->source, c == kInfo ? "--info" : "--source",
-                  line->file))
+      case kDataOut:
+        if (twice(c == kInfo ? &seen->info : c == kSource ? &seen->source : &seen->data_out,
+                  c == kInfo ? "--info" : c == kSource ? "--source" : "--data-out", line->file))
           return false;
         line->file = optarg;
+        break;
+      case kData:
+        line->data.push_back(optarg);
+        seen->packing = true;
+        break;
+      case kInclude:
+        line->includes.push_back(optarg);
+        seen->packing = true;
+        break;
+      case kNoSearch:
+        line->search = false;
+        seen->packing = true;
+        break;
+      case kStrict:
+        line->strict = seen->packing = true;
         break;
       case kWithSource:
       case kWithoutSource: {
@@ -140,6 +166,7 @@ bool ReadOptions(int argc, char** argv, std::string (*installed_targets)(), Comm
       case ':':
         *error = optopt == kTarget ? "--target needs a value; " + installed_targets()
                  : optopt == kOutput ? "-o needs a value"
+                 : optopt == kInclude ? "-I needs a value"
                                      : Printable(arg.substr(0, arg.find('='))) + " needs a value";
         return false;
       default:
@@ -164,9 +191,11 @@ bool ParseCommandLine(int argc, char** argv, std::string (*installed_targets)(),
     *error = why;
     return false;
   };
-  if (seen.list_targets + seen.info + seen.source > 1)
-    return refuse("--info, --source and --list-targets exclude each other");
-  if (seen.emulator && seen.source) return refuse("--source takes a file and at most one name");
+  if (seen.list_targets + seen.info + seen.source + seen.data_out > 1)
+    return refuse("--info, --source, --data-out and --list-targets exclude each other");
+  if (seen.emulator && (seen.source || seen.data_out))
+    return refuse(seen.source ? "--source takes a file and at most one name"
+                              : "--data-out takes a packed file and the name of one data file");
   if (seen.list_targets) {
     line->mode = CommandLine::kListTargets;
     if (!operands.empty() || seen.packing)
@@ -183,6 +212,13 @@ bool ParseCommandLine(int argc, char** argv, std::string (*installed_targets)(),
     if (operands.size() > 1 || seen.packing)
       return refuse("--source takes a file and at most one name");
     if (!operands.empty()) line->name = operands[0];
+    return true;
+  }
+  if (seen.data_out) {
+    line->mode = CommandLine::kDataOut;
+    if (operands.size() != 1 || seen.packing)
+      return refuse("--data-out takes a packed file and the name of one data file");
+    line->name = operands[0];
     return true;
   }
   if (operands.empty()) return refuse("no program given");

@@ -10,7 +10,7 @@
 #include "bundle.h"  // SourcePolicy
 
 struct CommandLine {
-  enum Mode { kPack, kInfo, kSource, kListTargets, kHelp, kVersion } mode = kPack;
+  enum Mode { kPack, kInfo, kSource, kDataOut, kListTargets, kHelp, kVersion } mode = kPack;
 
   // kPack. |output| is the default one when none was given. |targets|:
   // the names given to --target, split at commas, each once, in order
@@ -22,8 +22,13 @@ struct CommandLine {
   std::string emulator;
   SourcePolicy policy = SourcePolicy::kWhenNeeded;
   bool force = false, verbose = false;
+  std::vector<std::string> data;      // each --data FILE[=NAME], as given
+  std::vector<std::string> includes;  // each -I DIR, searched first
+  bool search = true;                 // look for the modules that calls name
+  bool strict = false;                // a warning is an error
 
-  // kInfo and kSource: the packed file; kSource: the part's name, or "".
+  // kInfo, kSource and kDataOut: the packed file; kSource: the part's name,
+  // or ""; kDataOut: the data file's name.
   std::string file, name;
 };
 

@@ -69,6 +69,14 @@ TEST(CommandLineTest, ModesAndWhatTheyTake) {
   ASSERT_EQ(Parse({"--info=prog"}, &line), "");
   EXPECT_EQ(line.mode, CommandLine::kInfo);
   EXPECT_EQ(line.file, "prog");
+  ASSERT_EQ(Parse({"--data-out", "prog", "conf/app.ini"}, &line), "");
+  EXPECT_EQ(line.mode, CommandLine::kDataOut);
+  EXPECT_EQ((line.file + " " + line.name), "prog conf/app.ini");
+  ASSERT_EQ(Parse({"a.rex", "--data", "x.csv", "-Ilib", "--data=d=e", "-I", "more", "--no-search",
+                   "--strict"}, &line), "");
+  EXPECT_EQ(line.data, (std::vector<std::string>{"x.csv", "d=e"}));
+  EXPECT_EQ(line.includes, (std::vector<std::string>{"lib", "more"}));
+  EXPECT_TRUE(!line.search && line.strict);
   ASSERT_EQ(Parse({"a.rex", "--bogus", "--help"}, &line), "unknown option --bogus");
   ASSERT_EQ(Parse({"a.rex", "--help", "--bogus"}, &line), "");  // --help answers at once
   EXPECT_EQ(line.mode, CommandLine::kHelp);
@@ -97,7 +105,12 @@ TEST(CommandLineTest, UsageErrors) {
       {{"a.rex", "-x"}, "unknown option -x"},
       {{"a.rex", "--with-source", "--without-source"},
        "--with-source and --without-source exclude each other"},
-      {{"--info", "x", "--source", "y"}, "--info, --source and --list-targets exclude each other"},
+      {{"--info", "x", "--source", "y"},
+       "--info, --source, --data-out and --list-targets exclude each other"},
+      {{"--data-out", "x"}, "--data-out takes a packed file and the name of one data file"},
+      {{"--data-out", "x", "a", "--data", "b"},
+       "--data-out takes a packed file and the name of one data file"},
+      {{"a.rex", "-I"}, "-I needs a value"},
       {{"--info", "x", "-v"}, "--info takes no other arguments"},
       {{"--info", "x", "y"}, "--info takes no other arguments"},
       {{"--list-targets", "--target", "arm64"}, "--list-targets takes no other arguments"},

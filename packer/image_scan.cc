@@ -156,11 +156,38 @@ bool Calls(const ImageScan& scan, const std::string& call_name) {
 
 }  // namespace
 
+namespace {
+
+// The source line of each node: its own, or for a part of an expression
+// (a function call), which the interpreter gives none, its clause's.
+std::vector<int> Lines(const image_tree::Tree& tree) {
+  std::vector<int> lines(tree.size());
+  for (size_t i = 0; i < tree.size(); ++i) lines[i] = tree.At(i).line;
+  std::vector<std::pair<int64_t, int>> pending;
+  for (size_t i = 0; i < tree.size(); ++i) {
+    if (lines[i] < 0) continue;
+    pending.emplace_back(static_cast<int64_t>(i), lines[i]);
+    while (!pending.empty()) {
+      auto [at, line] = pending.back();
+      pending.pop_back();
+      for (int64_t child : tree.At(static_cast<size_t>(at)).child)
+        if (tree.Has(child) && lines[static_cast<size_t>(child)] < 0) {
+          lines[static_cast<size_t>(child)] = line;
+          pending.emplace_back(child, line);
+        }
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
 bool ScanImage(const std::string& image, ImageScan* scan) {
   using namespace image_tree;
   *scan = ImageScan();
   Tree tree;
   if (!tree.Open(image)) return false;
+  std::vector<int> lines = Lines(tree);
   for (size_t i = 0; i < tree.size(); ++i) {
     Node node = tree.At(i);
     switch (node.type) {
@@ -168,8 +195,8 @@ bool ScanImage(const std::string& image, ImageScan* scan) {
       case kSymbolFunction:
       case kStringFunction:
         if (node.name)
-          scan->calls.push_back(
-              {*node.name, node.type == kStringFunction, tree.Arguments(node.child[0])});
+          scan->calls.push_back({*node.name, node.type == kStringFunction,
+                                 tree.Arguments(node.child[0]), lines[i]});
         break;
       case kLabel:
         if (node.name) scan->labels.push_back(*node.name);
@@ -225,7 +252,7 @@ PackScan ScanForPacking(const std::vector<PackInput>& files, SourcePolicy policy
   for (size_t i = 0; i < paths.size(); ++i)
     if (calls[i]) (result.store_source[i] ? storing : losing).push_back(paths[i]);
   if (policy == SourcePolicy::kNever && !losing.empty())
-    result.notes.push_back("warning: " + Join(losing) + (losing.size() == 1 ? " calls" : " call") +
+    result.warnings.push_back("warning: " + Join(losing) + (losing.size() == 1 ? " calls" : " call") +
                            " SOURCELINE, but --without-source stores no source: "
                            "SOURCELINE() will answer 0");
   else if (policy == SourcePolicy::kWhenNeeded && !storing.empty())
@@ -236,34 +263,36 @@ PackScan ScanForPacking(const std::vector<PackInput>& files, SourcePolicy policy
   for (size_t i = 0; i < paths.size(); ++i) {
     if (result.store_source[i]) continue;
     if (!scans[i].scan.built.empty())
-      result.notes.push_back(InputName(paths[i]) +
+      result.warnings.push_back(InputName(paths[i]) +
                              " runs code built at run time (INTERPRET): should it call "
                              "SOURCELINE, --with-source keeps it working");
     if (scans[i].scan.traces)
-      result.notes.push_back(InputName(paths[i]) +
+      result.warnings.push_back(InputName(paths[i]) +
                              " uses TRACE: --with-source shows the traced clauses");
   }
 
   Answers answers = AnswersOf(paths, scans);
-  std::set<std::string> named;
   std::map<std::string, bool> called;  // a module's call name -> a file calls it
   for (size_t i = 1; i < paths.size(); ++i) called[CallName(paths[i])] = false;
+  std::set<std::string> placed;  // FILE:LINE: NAME, each once
   for (size_t i = 0; i < paths.size(); ++i)
     for (const RoutineCall& call : scans[i].scan.calls) {
       auto it = called.find(Upper(call.name));
       if (it != called.end() && it->first != CallName(paths[i])) it->second = true;
-      if (answers.unknown || Answered(call, scans[i].scan, answers) ||
-          !named.insert(call.name).second)
-        continue;
-      result.notes.push_back(Printable(call.name) +
-                             ": not in the program or a module; it will be looked for on the "
-                             "search path when the program runs");
+      if (Answered(call, scans[i].scan, answers)) continue;
+      result.unanswered.push_back({call.name, i, call.line});
+      std::string where = (paths[i] == "-" ? "-" : Printable(paths[i])) + ":" +
+                          std::to_string(call.line) + ": " + Printable(call.name);
+      if (answers.unknown || !placed.insert(where).second) continue;
+      result.warnings.push_back(where +
+                                ": not in the program or a module; it will be looked for on the "
+                                "search path when the program runs");
     }
   // A module that calls the program and that no file calls is the
   // program, given after the file taken as the program.
   for (size_t i = 1; i < paths.size(); ++i)
     if (!called[CallName(paths[i])] && Calls(scans[i].scan, CallName(paths[0]))) {
-      result.notes.push_back("taking " + InputName(paths[0]) +
+      result.warnings.push_back("taking " + InputName(paths[0]) +
                              " as the program, the first file given; no file calls the module " +
                              InputName(paths[i]));
       break;

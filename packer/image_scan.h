@@ -16,6 +16,7 @@ struct RoutineCall {
   std::string name;  // a symbol's in upper case, a string's as written
   bool by_string;    // named by a string, so never an internal label
   std::vector<std::optional<std::string>> arguments;  // each string given, or none
+  int line = 0;      // where it is in the source
 };
 
 struct ImageScan {
@@ -35,9 +36,19 @@ bool ScanImage(const std::string& image, ImageScan* scan);
 // in a string that an INTERPRET runs.
 bool NeedsSource(const ImageScan& scan);
 
+// A call that nothing among the files packed answers: no label of its
+// file, built-in, RexxUtil or registered function, program or module.
+struct UnansweredCall {
+  std::string name;  // as the interpreter looks it up
+  size_t file;       // the calling file's index
+  int line;
+};
+
 struct PackScan {
   std::vector<bool> store_source;  // for each file, in the order given
   std::vector<std::string> notes;  // lines for standard error
+  std::vector<std::string> warnings;  // lines for standard error, after the notes
+  std::vector<UnansweredCall> unanswered;  // each, in the order of the files and calls
 };
 
 struct PackInput {
@@ -48,11 +59,11 @@ struct PackInput {
 
 // Reads the image of each file (|files|[0] is the program, the others its
 // modules) and decides, under |policy|, whose source is stored. The notes
-// say which sources are stored for SOURCELINE (or, under --without-source,
-// which files lose it); which files use TRACE or run code built at run
-// time without their source; each name that no file given answers; and,
-// when a module that no file calls calls the program, which file is taken
-// as the program. An image that the scan cannot read is judged by its
+// say which sources are stored for SOURCELINE; the warnings which files
+// lose it under --without-source, which files use TRACE or run code built
+// at run time without their source, each call of a name that no file
+// given answers (FILE:LINE), and, when a module that no file calls calls
+// the program, which file is taken as the program. An image that the scan cannot read is judged by its
 // source's text (source.h), and says nothing more.
 PackScan ScanForPacking(const std::vector<PackInput>& files, SourcePolicy policy);
 

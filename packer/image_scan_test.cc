@@ -29,9 +29,18 @@ PackScan ScanFiles(const std::vector<File>& files, SourcePolicy policy) {
   return ScanForPacking(inputs, policy);
 }
 
-std::string Unknown(const std::string& name) {
-  return name + ": not in the program or a module; it will be looked for on the search path "
-                "when the program runs";
+// What a call that no file answers is warned of, at its place.
+std::string Unknown(const std::string& place, const std::string& name) {
+  return place + ": " + name +
+         ": not in the program or a module; it will be looked for on the search path "
+         "when the program runs";
+}
+
+// The notes, then the warnings, as rxpack writes them.
+std::vector<std::string> Said(const PackScan& scan) {
+  std::vector<std::string> said = scan.notes;
+  said.insert(said.end(), scan.warnings.begin(), scan.warnings.end());
+  return said;
 }
 
 }  // namespace
@@ -111,7 +120,7 @@ TEST(ImageScanTest, RefusesWhatIsNotAnImageOfThisBuild) {
   std::string source = "call 'SOURCELINE' 1\nsay helper()\n";
   PackScan packing = ScanForPacking({{"x.rex", &source, &other}}, SourcePolicy::kWhenNeeded);
   EXPECT_EQ(packing.store_source, std::vector<bool>({true}));
-  EXPECT_EQ(packing.notes.size(), 1u);  // storing the source, and nothing about HELPER
+  EXPECT_EQ(Said(packing).size(), 1u);  // storing the source, and nothing about HELPER
 }
 
 TEST(ImageScanTest, ACleanProgramGetsNoNotes) {
@@ -124,37 +133,45 @@ TEST(ImageScanTest, ACleanProgramGetsNoNotes) {
         "interpret 'say 1'\nexit\nlocal: return\n"},
        {"lib/twice.rex", "return arg(1) * 2\n"}},
       SourcePolicy::kWhenNeeded);
-  EXPECT_EQ(scan.notes, std::vector<std::string>());
+  EXPECT_EQ(Said(scan), std::vector<std::string>());
   EXPECT_EQ(scan.store_source, std::vector<bool>({false, false}));
 }
 
-TEST(ImageScanTest, NamesThatNoFileAnswersOnceEach) {
+TEST(ImageScanTest, NamesThatNoFileAnswersOnceAPlace) {
   PackScan scan = ScanFiles(
-      {{"main.rex", "say helper(1) helper(2) 'lower'(); call twice; call inmod\n"},
+      {{"main.rex", "say helper(1) helper(2) 'lower'(); call twice; call inmod\n"
+                    "if 1 then do\n  x = 1 + (helper(3) || 2)\nend\n"},
        {"twice.rex", "call inmod; call Other; exit\ninmod: return\n"}},
       SourcePolicy::kWhenNeeded);
-  // A label answers its own file's calls only, and never a string's.
-  EXPECT_EQ(scan.notes, std::vector<std::string>({Unknown("HELPER"), Unknown("lower"),
-                                                  Unknown("INMOD"), Unknown("OTHER")}));
+  // A label answers its own file's calls only, and never a string's; a
+  // call inside an expression is at its clause's line.
+  EXPECT_EQ(Said(scan), std::vector<std::string>(
+                            {Unknown("main.rex:1", "HELPER"), Unknown("main.rex:1", "lower"),
+                             Unknown("main.rex:1", "INMOD"), Unknown("main.rex:3", "HELPER"),
+                             Unknown("twice.rex:1", "OTHER")}));
+  EXPECT_EQ(scan.unanswered.size(), 6u);  // each call, for the search
+  EXPECT_EQ(scan.unanswered[5].name, "OTHER");
+  EXPECT_EQ(scan.unanswered[5].file, 1u);
   // A name's control bytes are shown escaped, as --info shows them.
   scan = ScanFiles({{"a.rex", "say 'x\033]0;title\007'() 'caf\xc3\xa9'()\n"}},
                    SourcePolicy::kWhenNeeded);
-  EXPECT_EQ(scan.notes, std::vector<std::string>(
-                            {Unknown("x\\x1B]0;title\\x07"), Unknown("caf\xc3\xa9")}));
+  EXPECT_EQ(Said(scan), std::vector<std::string>(
+                            {Unknown("a.rex:1", "x\\x1B]0;title\\x07"),
+                             Unknown("a.rex:1", "caf\xc3\xa9")}));
 
   scan = ScanFiles({{"a.rex", "call RxFuncAdd 'Helper', 'RexxUtil', 'SysSleep'; say helper()\n"}},
                    SourcePolicy::kWhenNeeded);
-  EXPECT_EQ(scan.notes, std::vector<std::string>());
+  EXPECT_EQ(Said(scan), std::vector<std::string>());
   scan = ScanFiles({{"a.rex", "call SysAddRexxMacro 'Helper', 'helper.cmd'; say helper()\n"}},
                    SourcePolicy::kWhenNeeded);
-  EXPECT_EQ(scan.notes, std::vector<std::string>());
+  EXPECT_EQ(Said(scan), std::vector<std::string>());
   // A library rxpack cannot see into, or a macro space, may answer any name.
   for (const char* loads : {"call RxFuncAdd 'SockLoadFuncs', 'rxsock', 'SockLoadFuncs'\n",
                             "call RxFuncAdd name, 'RexxUtil', 'SysSleep'\n",
                             "call SysLoadRexxMacroSpace 'macros.bin'\n"}) {
     scan = ScanFiles({{"a.rex", std::string(loads) + "say SockVersion()\n"}},
                      SourcePolicy::kWhenNeeded);
-    EXPECT_EQ(scan.notes, std::vector<std::string>()) << loads;
+    EXPECT_EQ(Said(scan), std::vector<std::string>()) << loads;
   }
 }
 
@@ -162,13 +179,13 @@ TEST(ImageScanTest, AModuleGivenFirstIsTakenAsTheProgram) {
   PackScan scan = ScanFiles({{"lib/greet.rex", "say 'hello' arg(1)\n"},
                              {"main.rex", "call greet 'you'\n"}},
                             SourcePolicy::kWhenNeeded);
-  EXPECT_EQ(scan.notes, std::vector<std::string>(
+  EXPECT_EQ(Said(scan), std::vector<std::string>(
                             {"taking 'lib/greet.rex' as the program, the first file given; "
                              "no file calls the module 'main.rex'"}));
   // A module that nothing calls is only a module.
   scan = ScanFiles({{"main.rex", "say 1\n"}, {"spare.rex", "return 2\n"}},
                    SourcePolicy::kWhenNeeded);
-  EXPECT_EQ(scan.notes, std::vector<std::string>());
+  EXPECT_EQ(Said(scan), std::vector<std::string>());
 }
 
 TEST(ImageScanTest, SourcesStoredAndNotesUnderEachPolicy) {
@@ -193,7 +210,7 @@ TEST(ImageScanTest, SourcesStoredAndNotesUnderEachPolicy) {
   for (const Case& c : cases) {
     PackScan scan = ScanFiles(files, c.policy);
     EXPECT_EQ(scan.store_source, c.stored);
-    EXPECT_EQ(scan.notes, c.notes);
+    EXPECT_EQ(Said(scan), c.notes);
   }
 }
 
@@ -201,6 +218,6 @@ TEST(ImageScanTest, KnowsEveryRexxUtilFunction) {
   std::string program;
   for (const rexxutil::Function& function : rexxutil::AllFunctions())
     program += std::string("call ") + function.name + "\n";
-  EXPECT_EQ(ScanFiles({{"all.rex", program}}, SourcePolicy::kWhenNeeded).notes,
+  EXPECT_EQ(Said(ScanFiles({{"all.rex", program}}, SourcePolicy::kWhenNeeded)),
             std::vector<std::string>());
 }

@@ -57,6 +57,8 @@ const char* KindName(PartKind kind) {
     case PartKind::kModuleImage:
     case PartKind::kModuleSource:
       return "module";
+    case PartKind::kData:
+      return "data";
   }
   return "unknown";
 }
@@ -176,9 +178,9 @@ InfoResult ShowInfo(const std::string& path, const BuildHeaderOf& build_header_o
     bool ok = ReadPart(closer.file, e, &data);
     bool module_build = !is_image || MadeBy(build_header, data.data(), data.size());
     all_match = all_match && ok && module_build;
-    Row(out, width, KindName(e.kind), e.name, is_image ? "image" : "source",
-        ok ? data.size() : e.length, e.length, ImageState(ok, module_build),
-        is_image ? Version(data.data(), data.size()) : "");
+    const char* part = is_image ? "image" : e.kind == PartKind::kData ? "bytes" : "source";
+    Row(out, width, KindName(e.kind), e.name, part, ok ? data.size() : e.length, e.length,
+        ImageState(ok, module_build), is_image ? Version(data.data(), data.size()) : "");
   }
   if (!program_shown)
     Row(out, width, "program", "(name not stored)", "image", image.size(), stored_image,
@@ -201,7 +203,7 @@ bool WriteSource(const std::string& path, const std::string& name, std::FILE* ou
     // NAME as stored, or as --info shows it (its unprintable bytes as \xHH).
     bool wanted = name.empty() ? e.kind == PartKind::kProgram
                                : e.name == name || Printable(e.name) == name;
-    if (!wanted) continue;
+    if (!wanted || e.kind == PartKind::kData) continue;
     named = true;
     if (e.kind == PartKind::kModuleImage || (e.kind == PartKind::kProgram && e.length == 0))
       continue;
@@ -226,4 +228,29 @@ std::string TargetOf(std::FILE* file) {
   ssize_t n = pread(fileno(file), &head[0], head.size(), 0);
   head.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return stub::MachineName(head);
+}
+
+bool WriteData(const std::string& path, const std::string& name, std::FILE* out,
+               std::string* error) {
+  PackedFile packed;
+  ReadStatus status;
+  Closer closer{Open(path, ThisBuildHeader(), &packed, &status, error, "--data-out")};
+  if (!closer.file) return false;
+  if (status == ReadStatus::kBadParts) {
+    *error = Quoted(path) + " has a damaged part table";
+    return false;
+  }
+  for (const PartEntry& e : packed.entries) {
+    if (e.kind != PartKind::kData || (e.name != name && Printable(e.name) != name)) continue;
+    std::string data;
+    if (!ReadPart(closer.file, e, &data)) {
+      *error = "the data file " + Printable(e.name) + " in " + Quoted(path) + " is damaged";
+      return false;
+    }
+    std::fwrite(data.data(), 1, data.size(), out);
+    return true;
+  }
+  *error = Quoted(path) + " stores no data file named " + Printable(name) + "; rxpack --info " +
+           Printable(path) + " lists what it stores";
+  return false;
 }

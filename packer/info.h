@@ -1,4 +1,4 @@
-// rxpack --info and --source: what a packed file stores, read through the
+// rxpack --info, --source and --data-out: what a packed file stores, read through the
 // launcher's own reader, so that both give one verdict on a file.
 #ifndef TEMPUS_PACKER_INFO_H_
 #define TEMPUS_PACKER_INFO_H_
@@ -29,5 +29,10 @@ bool WriteSource(const std::string& path, const std::string& name, std::FILE* ou
 // What stub::MachineName says of the ELF file open as |file|, from its
 // first 64 bytes, or "".
 std::string TargetOf(std::FILE* file);
+
+// Writes the bundled data file stored as |name| to |out|; false with the
+// reason in |error|.
+bool WriteData(const std::string& path, const std::string& name, std::FILE* out,
+               std::string* error);
 
 #endif  // TEMPUS_PACKER_INFO_H_

@@ -1,11 +1,13 @@
 #include "inputs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -103,4 +105,90 @@ std::string TemporaryTemplate(const std::string& path) {
   const size_t suffix = 7;  // ".XXXXXX"
   size_t keep = base.size() <= 2 * suffix ? std::min(base.size(), suffix) : base.size() - suffix;
   return dir + base.substr(0, keep) + ".XXXXXX";
+}
+
+namespace {
+
+// |name| without "." parts and repeated slashes; false when nothing is
+// left or it is absolute.
+bool CleanName(const std::string& name, std::string* clean) {
+  if (name.empty() || name[0] == '/') return false;
+  clean->clear();
+  for (size_t at = 0; at <= name.size();) {
+    size_t slash = std::min(name.find('/', at), name.size());
+    std::string part = name.substr(at, slash - at);
+    if (!part.empty() && part != ".") *clean += (clean->empty() ? "" : "/") + part;
+    at = slash + 1;
+  }
+  return !clean->empty();
+}
+
+// The files below the directory |path|, sorted, each with its path under
+// it; symbolic links to directories are not followed (a loop would never
+// end), those to files are.
+bool ListDirectory(const std::string& path, const std::string& under,
+                   std::vector<std::pair<std::string, std::string>>* found, std::string* error,
+                   int depth = 0) {
+  DIR* dir = opendir(path.c_str());
+  if (!dir) {
+    *error = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(dir))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+      names.push_back(entry->d_name);
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    std::string file = path + "/" + name, inside = under.empty() ? name : under + "/" + name;
+    struct stat link, st;
+    if (lstat(file.c_str(), &link) != 0 || stat(file.c_str(), &st) != 0) {
+      *error = "cannot read " + Quoted(file) + ": " + std::strerror(errno);
+      return false;
+    }
+    if (S_ISDIR(st.st_mode) && !S_ISLNK(link.st_mode) && depth < 64) {
+      if (!ListDirectory(file, inside, found, error, depth + 1)) return false;
+    } else if (S_ISREG(st.st_mode)) {
+      found->emplace_back(file, inside);
+    }  // a device, FIFO, socket or linked directory is no data file
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CollectData(const std::string& argument, std::vector<DataFile>* files, std::string* error) {
+  std::string path = argument, name = argument;
+  struct stat st;
+  size_t equals = argument.rfind('=');
+  if (equals != std::string::npos && stat(argument.c_str(), &st) != 0) {
+    path = argument.substr(0, equals);
+    name = argument.substr(equals + 1);
+  }
+  std::string clean;
+  bool folder = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (!CleanName(name, &clean) && !(folder && !name.empty() && name[0] != '/')) {
+    *error = "--data " + Quoted(argument) + ": the name " + Quoted(name) +
+             (name.empty() ? " is empty" : " is not relative to the packed file's folder") +
+             "; give --data FILE=NAME";
+    return false;
+  }
+  if (stat(path.c_str(), &st) != 0) {
+    *error = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
+      *error = "cannot read " + Quoted(path) + ": " + KindOf(st.st_mode);
+      return false;
+    }
+    files->push_back({path, clean});
+    return true;
+  }
+  std::vector<std::pair<std::string, std::string>> found;
+  if (!ListDirectory(path, "", &found, error)) return false;
+  for (const auto& [file, inside] : found)
+    files->push_back({file, clean.empty() ? inside : clean + "/" + inside});
+  return true;
 }

@@ -3,6 +3,7 @@
 #define TEMPUS_PACKER_INPUTS_H_
 
 #include <string>
+#include <vector>
 
 // Reads all of |path|, which must be a regular file; "-" reads standard
 // input, which may be anything (a pipe, a terminal, a file). Never blocks
@@ -29,5 +30,18 @@ bool CheckOutput(const std::string& path, std::string* error);
 // bytes, when that is longer), so that any name the file system takes for
 // the output works for the temporary file too.
 std::string TemporaryTemplate(const std::string& path);
+
+// A data file to bundle: the file read, and the path the packed program
+// reads it by, relative to the packed file's folder.
+struct DataFile {
+  std::string path, name;
+};
+
+// The files that one --data argument names: FILE or FILE=NAME (a FILE
+// whose whole name holds "=" is taken as it stands), NAME by default
+// FILE's path as given; a directory gives every file below it, in name
+// order, under NAME/ its path inside. NAME must be relative, and is kept
+// without "./" and repeated slashes. False with the reason in |error|.
+bool CollectData(const std::string& argument, std::vector<DataFile>* files, std::string* error);
 
 #endif  // TEMPUS_PACKER_INPUTS_H_

@@ -44,9 +44,10 @@ namespace {
 const char kUsage[] =
     "usage: rxpack PROGRAM [MODULE ...] [-o OUTPUT] [--force] [--target ARCH[,ARCH...]]\n"
     "              [--emulator PROGRAM] [--launcher FILE] [--with-source | --without-source]\n"
-    "              [-v]\n"
+    "              [-v] [--data FILE[=NAME] ...] [-I DIR ...] [--no-search] [--strict]\n"
     "       rxpack --info FILE\n"
     "       rxpack --source FILE [NAME]\n"
+    "       rxpack --data-out FILE NAME\n"
     "       rxpack --list-targets\n"
     "       rxpack --help | --version\n"
     "\n"
@@ -66,8 +67,14 @@ const char kUsage[] =
     "PROGRAM); a list of targets, or all, writes PROGRAM-ARCH for each, into\n"
     "the directory OUTPUT, as -o DIR/ does for one. --list-targets shows\n"
     "those whose stub is installed. -v (--verbose) says what was packed, one line per\n"
-    "file. --info shows what a packed file holds; --source writes the stored\n"
-    "source of its program, or of the file NAME, to standard output.\n"
+    "file. Each name that nothing packed answers is looked for as regina\n"
+    "would (-I DIR first, REGINA_MACROS, the program's folder, PATH) and the\n"
+    "REXX file found is bundled; --no-search turns that off, --strict makes\n"
+    "every warning an error. --data FILE[=NAME] bundles a data file that the\n"
+    "program reads as NAME beside the packed file (a real file there wins).\n"
+    "--info shows what a packed file holds; --source writes the stored\n"
+    "source of its program, or of the file NAME, to standard output;\n"
+    "--data-out writes its data file NAME.\n"
     "PROGRAM - reads the program from standard input (then -o is needed).\n";
 
 // Every failure ends here: one line on standard error, the temporary file
@@ -261,6 +268,32 @@ void Report(const Bundle& bundle, const std::string& output, const targets::Targ
     std::fprintf(stderr, "rxpack: packed %s for %s into %s: %s\n", what.c_str(), target.name,
                  into.c_str(), sizes.c_str());
   }
+  for (const auto& [name, found] : bundle.found)
+    std::fprintf(stderr, "rxpack: %s: found %s (%s)\n", Printable(name).c_str(),
+                 Quoted(found.path).c_str(), found.where.c_str());
+  for (const std::string& line : bundle.not_rexx)
+    std::fprintf(stderr, "rxpack: %s\n", line.c_str());
+  for (size_t i = 0; i < bundle.data.size(); ++i)
+    std::fprintf(stderr, "rxpack: packed data file %s as %s: %zu bytes\n",
+                 Quoted(bundle.data[i].path).c_str(), Quoted(bundle.data[i].name).c_str(),
+                 bundle.parts[bundle.parts.size() - bundle.data.size() + i].data.size());
+}
+
+// Where the modules that calls name are looked for, as regina looks when
+// the program runs: -I first, the program's folder for the current one.
+SearchPath ModuleSearchPath(const CommandLine& line) {
+  SearchPath search;
+  search.includes = line.includes;
+  const char* macros = std::getenv("REGINA_MACROS");
+  const char* suffixes = std::getenv("REGINA_SUFFIXES");
+  const char* path = std::getenv("PATH");
+  search.macros = macros ? macros : "";
+  search.suffixes = suffixes ? suffixes : "";
+  search.path = path ? path : "";
+  size_t slash = line.program.rfind('/');
+  search.program_folder = line.program == "-" ? "." : slash == std::string::npos ? "."
+                          : slash == 0 ? "/" : line.program.substr(0, slash);
+  return search;
 }
 
 // One file to write: its target, where it goes, the stub it is packed
@@ -365,19 +398,38 @@ int Pack(const CommandLine& line, const std::vector<const targets::Target*>& cho
       std::string error;
       bundles.emplace_back();
       UseTokenizerOf(*jobs[i].target, jobs[i].tokenizer);
-      if (!MakeBundle(line.program, line.modules, line.policy, &bundles.back(), &error, words))
+      SearchPath search = ModuleSearchPath(line);
+      if (!MakeBundle(line.program, line.modules, line.policy, &bundles.back(), &error, words,
+                      line.search ? &search : nullptr) ||
+          !AddData(line.data, &bundles.back(), &error))
         Fail(1, error);
       jobs[i].bundle = &bundles.back();
     }
     PackJob(line, &jobs[i]);
+  }
+  for (const Job& job : jobs)
+    for (const auto& [name, found] : job.bundle->found)
+      if (ReplacesInput(found.path, job.output))
+        Fail(1, "cannot write " + Quoted(job.output) + ": it is the module " + Quoted(found.path) +
+                    ", which it would replace");
+  auto say_notes = [&] {
+    for (const std::string& note : bundles.front().notes)
+      std::fprintf(stderr, "rxpack: %s\n", note.c_str());
+    for (const std::string& warning : bundles.front().warnings)
+      std::fprintf(stderr, "rxpack: %s\n", warning.c_str());
+  };
+  if (line.strict && !bundles.front().warnings.empty()) {
+    say_notes();
+    Fail(1, std::string("nothing written: --strict makes ") +
+                (bundles.front().warnings.size() == 1 ? "the warning above an error"
+                                                      : "the warnings above errors"));
   }
   if (make_dir && mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST)
     Fail(1, "cannot make the directory " + Quoted(dir) + ": " + SystemError());
   for (const Job& job : jobs)
     if (!WriteExecutable(job.output, job.packed))
       Fail(1, "cannot write " + Quoted(job.output) + ": " + SystemError());
-  for (const std::string& note : bundles.front().notes)
-    std::fprintf(stderr, "rxpack: %s\n", note.c_str());
+  say_notes();
   if (line.verbose)
     for (const Job& job : jobs) Report(*job.bundle, job.output, *job.target, job.packed.size());
   return 0;
@@ -399,6 +451,12 @@ int Source(const std::string& path, const std::string& name) {
   return 0;
 }
 
+int DataOut(const std::string& path, const std::string& name) {
+  std::string error;
+  if (!WriteData(path, name, stdout, &error)) Fail(1, error);
+  return 0;
+}
+
 int Run(int argc, char** argv, const AddressWords& words) {
   CommandLine line;
   std::string error;
@@ -416,6 +474,8 @@ int Run(int argc, char** argv, const AddressWords& words) {
       return Info(line.file, line.emulator);
     case CommandLine::kSource:
       return Source(line.file, line.name);
+    case CommandLine::kDataOut:
+      return DataOut(line.file, line.name);
     case CommandLine::kPack:
       break;
   }

@@ -6,8 +6,8 @@ import unittest
 
 from packing import RXLAUNCH, RXPACK, run
 
-UNKNOWN = (b"rxpack: HELPER: not in the program or a module; it will be looked for on the "
-           b"search path when the program runs\n")
+UNKNOWN = (b"rxpack: main.rex:%d: HELPER: not in the program or a module; it will be looked for "
+           b"on the search path when the program runs\n")
 
 # name, files (path, source; the first is given first), what rxpack says
 CASES = [
@@ -17,7 +17,7 @@ CASES = [
      b""),
     ("a name nothing answers",
      [("main.rex", "say helper(1) helper(2)\n")],
-     UNKNOWN),
+     UNKNOWN % 1),
     ("TRACE",
      [("main.rex", "trace r\nsay 1\n")],
      b"rxpack: 'main.rex' uses TRACE: --with-source shows the traced clauses\n"),
@@ -51,7 +51,7 @@ class PackWarningsTest(unittest.TestCase):
                 f.write("trace r\nn = 'say'; interpret n 1\nsay helper()\n")
             packing = run([RXPACK, "--launcher", RXLAUNCH, "--with-source", "-o", "out",
                            "main.rex"], cwd=d)
-            self.assertEqual((packing.stderr, packing.returncode), (UNKNOWN, 0))
+            self.assertEqual((packing.stderr, packing.returncode), (UNKNOWN % 3, 0))
 
 
 if __name__ == "__main__":

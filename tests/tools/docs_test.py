@@ -7,7 +7,7 @@ import unittest
 
 BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", "build"))
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-OPTION = re.compile(r"(?<![\w-])--?[a-z][a-z0-9-]*")
+OPTION = re.compile(r"(?<![\w-])--?[a-zA-Z][a-z0-9-]*")
 
 
 def read(*parts):
