@@ -42,6 +42,15 @@ int __real___xstat(int version, const char* path, struct stat* buf);
 int __fxstat(int version, int fd, struct stat* buf);
 int __real___lxstat(int version, const char* path, struct stat* buf);
 #endif
+// Each stat's own fstat, which fills the structure it fills, named by
+// its symbol: on a 32-bit machine stat64's has 32-bit times, and the stat
+// of a build with 64-bit times is __stat64_time64.
+int __fstat_of_stat64(int fd, struct stat* buf) __asm__("fstat64");
+#if !TEMPUS_PLAIN_NAMES
+int __real___stat64_time64(const char* path, struct stat* buf);
+int __real___lstat64_time64(const char* path, struct stat* buf);
+int __fstat_of_time64(int fd, struct stat* buf) __asm__("__fstat64_time64");
+#endif
 int __real_access(const char* path, int mode);
 int __real_faccessat(int dir, const char* path, int mode, int flags);
 char* __real_realpath(const char* path, char* resolved);
@@ -269,6 +278,7 @@ namespace {
 using OpenFunction = int (*)(const char*, int, ...);
 using OpenStreamFunction = FILE* (*)(const char*, const char*);
 using StatFunction = int (*)(const char*, struct stat*);
+using FstatFunction = int (*)(int, struct stat*);
 using VersionedStatFunction = int (*)(int, const char*, struct stat*);
 using VersionedFstatFunction = int (*)(int, int, struct stat*);
 
@@ -296,14 +306,13 @@ FILE* OpenStream(OpenStreamFunction real, const char* path, const char* mode) {
   return real(path, mode);
 }
 
-// A stat of a bundled file: its memory file's.
-int StatBundled(Entry* entry, struct stat* buf) {
-  int fd = data_files::Backing(entry);
-  return fd < 0 ? -1 : fstat(fd, buf);
-}
-
-int Stat(StatFunction real, const char* path, struct stat* buf) {
-  if (Entry* entry = Bundled(path)) return StatBundled(entry, buf);
+// A stat of a bundled file: its memory file's, filled by |real_fstat| as
+// the caller's structure is laid out.
+int Stat(StatFunction real, FstatFunction real_fstat, const char* path, struct stat* buf) {
+  if (Entry* entry = Bundled(path)) {
+    int fd = data_files::Backing(entry);
+    return fd < 0 ? -1 : real_fstat(fd, buf);
+  }
   return real(path, buf);
 }
 
@@ -327,7 +336,7 @@ mode_t ModeOf(int flags, va_list list) {
 
 extern "C" {
 
-#define TEMPUS_WRAP_FILE_CALLS(OPEN, FOPEN, STAT, LSTAT, XSTAT, LXSTAT, FXSTAT)        \
+#define TEMPUS_WRAP_FILE_CALLS(OPEN, FOPEN, STAT, LSTAT, FSTAT, XSTAT, LXSTAT, FXSTAT) \
   int __wrap_##OPEN(const char* path, int flags, ...) {                               \
     va_list list;                                                                     \
     va_start(list, flags);                                                            \
@@ -339,10 +348,10 @@ extern "C" {
     return OpenStream(__real_##FOPEN, path, mode);                                    \
   }                                                                                   \
   int __wrap_##STAT(const char* path, struct stat* buf) {                             \
-    return Stat(__real_##STAT, path, buf);                                            \
+    return Stat(__real_##STAT, FSTAT, path, buf);                                     \
   }                                                                                   \
   int __wrap_##LSTAT(const char* path, struct stat* buf) {                            \
-    return Stat(__real_##LSTAT, path, buf);                                           \
+    return Stat(__real_##LSTAT, FSTAT, path, buf);                                    \
   }                                                                                   \
   int __wrap_##XSTAT(int version, const char* path, struct stat* buf) {               \
     return VersionedStat(__real_##XSTAT, FXSTAT, version, path, buf);                 \
@@ -351,9 +360,17 @@ extern "C" {
     return VersionedStat(__real_##LXSTAT, FXSTAT, version, path, buf);                \
   }
 
-TEMPUS_WRAP_FILE_CALLS(open64, fopen64, stat64, lstat64, __xstat64, __lxstat64, __fxstat64)
+TEMPUS_WRAP_FILE_CALLS(open64, fopen64, stat64, lstat64, __fstat_of_stat64, __xstat64,
+                       __lxstat64, __fxstat64)
 #if TEMPUS_PLAIN_NAMES
-TEMPUS_WRAP_FILE_CALLS(open, fopen, stat, lstat, __xstat, __lxstat, __fxstat)
+TEMPUS_WRAP_FILE_CALLS(open, fopen, stat, lstat, fstat, __xstat, __lxstat, __fxstat)
+#else
+int __wrap___stat64_time64(const char* path, struct stat* buf) {
+  return Stat(__real___stat64_time64, __fstat_of_time64, path, buf);
+}
+int __wrap___lstat64_time64(const char* path, struct stat* buf) {
+  return Stat(__real___lstat64_time64, __fstat_of_time64, path, buf);
+}
 #endif
 
 namespace {
