@@ -31,15 +31,15 @@ FILE* __real_fopen64(const char* path, const char* mode);
 int __real_stat64(const char* path, struct stat* buf);
 int __real_lstat64(const char* path, struct stat* buf);
 int __real___xstat64(int version, const char* path, struct stat* buf);
-int __fxstat64(int version, int fd, struct stat* buf);
 int __real___lxstat64(int version, const char* path, struct stat* buf);
+int __real___fxstat64(int version, int fd, struct stat* buf);
 #if TEMPUS_PLAIN_NAMES
 int __real_open(const char* path, int flags, ...);
 FILE* __real_fopen(const char* path, const char* mode);
 int __real_stat(const char* path, struct stat* buf);
 int __real_lstat(const char* path, struct stat* buf);
 int __real___xstat(int version, const char* path, struct stat* buf);
-int __fxstat(int version, int fd, struct stat* buf);
+int __real___fxstat(int version, int fd, struct stat* buf);
 int __real___lxstat(int version, const char* path, struct stat* buf);
 #endif
 // Each stat's own fstat, which fills the structure it fills, named by
@@ -58,29 +58,6 @@ char* __real___realpath_chk(const char* path, char* resolved, size_t size);
 }
 
 namespace data_files {
-
-std::string Normalized(const std::string& path, const std::string& cwd) {
-  std::string whole = !path.empty() && path[0] == '/' ? path : cwd + "/" + path;
-  std::vector<std::string> parts;
-  for (size_t at = 0; at <= whole.size();) {
-    size_t slash = whole.find('/', at);
-    if (slash == std::string::npos) slash = whole.size();
-    std::string part = whole.substr(at, slash - at);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    at = slash + 1;
-  }
-  std::string result;
-  for (const std::string& part : parts) result += "/" + part;
-  return result.empty() ? "/" : result;
-}
-
-std::string BesidePath(const std::string& own_path, const std::string& name) {
-  return Normalized(own_path.substr(0, own_path.rfind('/') + 1) + name, "/");
-}
 
 namespace {
 
@@ -336,7 +313,7 @@ mode_t ModeOf(int flags, va_list list) {
 
 extern "C" {
 
-#define TEMPUS_WRAP_FILE_CALLS(OPEN, FOPEN, STAT, LSTAT, FSTAT, XSTAT, LXSTAT, FXSTAT) \
+#define TEMPUS_WRAP_FILE_CALLS(OPEN, FOPEN, STAT, LSTAT, FSTAT)                        \
   int __wrap_##OPEN(const char* path, int flags, ...) {                               \
     va_list list;                                                                     \
     va_start(list, flags);                                                            \
@@ -352,24 +329,37 @@ extern "C" {
   }                                                                                   \
   int __wrap_##LSTAT(const char* path, struct stat* buf) {                            \
     return Stat(__real_##LSTAT, FSTAT, path, buf);                                    \
-  }                                                                                   \
-  int __wrap_##XSTAT(int version, const char* path, struct stat* buf) {               \
-    return VersionedStat(__real_##XSTAT, FXSTAT, version, path, buf);                 \
-  }                                                                                   \
-  int __wrap_##LXSTAT(int version, const char* path, struct stat* buf) {              \
-    return VersionedStat(__real_##LXSTAT, FXSTAT, version, path, buf);                \
   }
 
-TEMPUS_WRAP_FILE_CALLS(open64, fopen64, stat64, lstat64, __fstat_of_stat64, __xstat64,
-                       __lxstat64, __fxstat64)
+TEMPUS_WRAP_FILE_CALLS(open64, fopen64, stat64, lstat64, __fstat_of_stat64)
 #if TEMPUS_PLAIN_NAMES
-TEMPUS_WRAP_FILE_CALLS(open, fopen, stat, lstat, fstat, __xstat, __lxstat, __fxstat)
+TEMPUS_WRAP_FILE_CALLS(open, fopen, stat, lstat, fstat)
 #else
 int __wrap___stat64_time64(const char* path, struct stat* buf) {
   return Stat(__real___stat64_time64, __fstat_of_time64, path, buf);
 }
 int __wrap___lstat64_time64(const char* path, struct stat* buf) {
   return Stat(__real___lstat64_time64, __fstat_of_time64, path, buf);
+}
+#endif
+
+// The interpreter's library stats a path through the C library's old
+// entries (__xstat, with 64 on a 32-bit machine), whose wrappers move the
+// times under faketime (libc/preloaded_clock.cc) and ask here for the
+// status itself, which is then the C library's own (moved once).
+#if TEMPUS_PLAIN_NAMES
+int tempus_stat_path(int version, const char* path, struct stat* buf) {
+  return VersionedStat(__real___xstat, __real___fxstat, version, path, buf);
+}
+int tempus_lstat_path(int version, const char* path, struct stat* buf) {
+  return VersionedStat(__real___lxstat, __real___fxstat, version, path, buf);
+}
+#else
+int tempus_stat_path(int version, const char* path, struct stat* buf) {
+  return VersionedStat(__real___xstat64, __real___fxstat64, version, path, buf);
+}
+int tempus_lstat_path(int version, const char* path, struct stat* buf) {
+  return VersionedStat(__real___lxstat64, __real___fxstat64, version, path, buf);
 }
 #endif
 

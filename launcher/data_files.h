@@ -18,17 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "beside_path.h"
 #include "parts.h"
 
 namespace data_files {
-
-// |path| made absolute against |cwd| (when relative), with ".", ".." and
-// repeated slashes taken out by its text alone.
-std::string Normalized(const std::string& path, const std::string& cwd);
-
-// The path under which a file stored as |name| is found: |name| beside the
-// file |own_path|, normalized.
-std::string BesidePath(const std::string& own_path, const std::string& name);
 
 // Serves the data entries of |entries| from |file| (the packed file, kept
 // open through a descriptor of its own), as files beside |own_path|.

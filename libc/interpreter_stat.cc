@@ -31,6 +31,18 @@ int TEMPUS_WRAP(TEMPUS_STAT(__xstat))(int version, const char* path, struct stat
 int TEMPUS_WRAP(TEMPUS_STAT(__lxstat))(int version, const char* path, struct stat* status);
 int TEMPUS_WRAP(TEMPUS_STAT(__fxstat))(int version, int fd, struct stat* status);
 void tempus_fake_file_time(long long* seconds, long* nanoseconds);
+// The status of a path under these entries: the C library's, unless the
+// program defines its own (the launcher's bundled data files do).
+int tempus_stat_path(int version, const char* path, struct stat* status);
+int tempus_lstat_path(int version, const char* path, struct stat* status);
+}
+
+__attribute__((weak)) int tempus_stat_path(int version, const char* path, struct stat* status) {
+  return TEMPUS_REAL(TEMPUS_STAT(__xstat))(version, path, status);
+}
+
+__attribute__((weak)) int tempus_lstat_path(int version, const char* path, struct stat* status) {
+  return TEMPUS_REAL(TEMPUS_STAT(__lxstat))(version, path, status);
 }
 
 namespace {
@@ -55,11 +67,11 @@ int Moved(int done, struct stat* status) {
 }  // namespace
 
 int TEMPUS_WRAP(TEMPUS_STAT(__xstat))(int version, const char* path, struct stat* status) {
-  return Moved(TEMPUS_REAL(TEMPUS_STAT(__xstat))(version, path, status), status);
+  return Moved(tempus_stat_path(version, path, status), status);
 }
 
 int TEMPUS_WRAP(TEMPUS_STAT(__lxstat))(int version, const char* path, struct stat* status) {
-  return Moved(TEMPUS_REAL(TEMPUS_STAT(__lxstat))(version, path, status), status);
+  return Moved(tempus_lstat_path(version, path, status), status);
 }
 
 int TEMPUS_WRAP(TEMPUS_STAT(__fxstat))(int version, int fd, struct stat* status) {

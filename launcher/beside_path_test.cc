@@ -1,10 +1,10 @@
-#include "data_files.h"
+#include "beside_path.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(DataFilesTest, NormalizesByTextAlone) {
+TEST(BesidePathTest, NormalizesByTextAlone) {
   struct Case {
     const char* path;
     const char* cwd;
@@ -22,7 +22,7 @@ TEST(DataFilesTest, NormalizesByTextAlone) {
     EXPECT_EQ(data_files::Normalized(c.path, c.cwd), c.normalized) << c.path;
 }
 
-TEST(DataFilesTest, NamesAFileBesideThePackedFile) {
+TEST(BesidePathTest, NamesAFileBesideThePackedFile) {
   EXPECT_EQ(data_files::BesidePath("/opt/app/inventory", "items.csv"), "/opt/app/items.csv");
   EXPECT_EQ(data_files::BesidePath("/opt/app/inventory", "conf/app.ini"), "/opt/app/conf/app.ini");
   EXPECT_EQ(data_files::BesidePath("/inventory", "items.csv"), "/items.csv");
