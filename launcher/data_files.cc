@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 
+#include "image_reader.h"
 #include "report.h"
 
 // The C library's own functions, behind the wrappers below. Everything
@@ -64,6 +65,7 @@ namespace {
 struct Entry {
   PartEntry part;
   int backing = -1;  // a memory file with the checked bytes, made when first needed
+  size_t size = 0;   // of those bytes
 };
 
 int packed_fd = -1;
@@ -107,6 +109,38 @@ bool CopyFile(int from, int to, size_t size) {
 // does when it is called.
 [[noreturn]] void Damaged() { report::CannotLoad(3); }
 
+// Copies the stored bytes of |part| to |fd|, checking them on the way.
+bool Copy(const PartEntry& part, int fd) {
+  static char buffer[1 << 20];
+  uLong crc = crc32(0, nullptr, 0);
+  for (uint32_t done = 0; done < part.length;) {
+    size_t want = std::min<size_t>(sizeof buffer, part.length - done);
+    ssize_t n = pread(packed_fd, buffer, want, static_cast<off_t>(part.offset) + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Damaged();
+    crc = crc32(crc, reinterpret_cast<Bytef*>(buffer), static_cast<uInt>(n));
+    if (!WriteAll(fd, buffer, static_cast<size_t>(n))) return false;
+    done += static_cast<uint32_t>(n);
+  }
+  if (crc != part.checksum) Damaged();
+  return true;
+}
+
+// Writes the bytes of the compressed |part|, checked and expanded, to |fd|.
+bool WriteExpanded(const PartEntry& part, int fd) {
+  int own = fcntl(packed_fd, F_DUPFD_CLOEXEC, 0);
+  std::FILE* file = own < 0 ? nullptr : fdopen(own, "rb");
+  if (!file) {
+    if (own >= 0) close(own);
+    return false;
+  }
+  std::string bytes;
+  bool read = ReadPart(file, part, &bytes);
+  std::fclose(file);
+  if (!read) Damaged();
+  return WriteAll(fd, bytes.data(), bytes.size());
+}
+
 // The entry's memory file, read from the packed file and checked once.
 // It looks like the file a program would have made: mode 0644, the
 // process's owner, the packed file's times.
@@ -114,23 +148,15 @@ int Backing(Entry* entry) {
   if (entry->backing >= 0) return entry->backing;
   int fd = AnonymousFile(entry->part.name.c_str());
   if (fd < 0) return -1;
-  static char buffer[1 << 20];
-  uLong crc = crc32(0, nullptr, 0);
-  for (uint32_t done = 0; done < entry->part.length;) {
-    size_t want = std::min<size_t>(sizeof buffer, entry->part.length - done);
-    ssize_t n = pread(packed_fd, buffer, want, static_cast<off_t>(entry->part.offset) + done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Damaged();
-    crc = crc32(crc, reinterpret_cast<Bytef*>(buffer), static_cast<uInt>(n));
-    if (!WriteAll(fd, buffer, static_cast<size_t>(n))) {
-      int error = errno;
-      close(fd);
-      errno = error ? error : ENOSPC;
-      return -1;
-    }
-    done += static_cast<uint32_t>(n);
+  bool written = entry->part.compressed ? WriteExpanded(entry->part, fd) : Copy(entry->part, fd);
+  if (!written) {
+    int error = errno;
+    close(fd);
+    errno = error ? error : ENOSPC;
+    return -1;
   }
-  if (crc != entry->part.checksum) Damaged();
+  off_t end = lseek(fd, 0, SEEK_CUR);
+  entry->size = end > 0 ? static_cast<size_t>(end) : 0;
   fchmod(fd, 0644);
   struct stat own;
   if (fstat(packed_fd, &own) == 0) {
@@ -153,7 +179,7 @@ int OpenBundled(Entry* entry, int flags) {
   if (fd >= 0) return fd;
   fd = AnonymousFile(entry->part.name.c_str());
   if (fd < 0) return -1;
-  if (!CopyFile(backing, fd, entry->part.length) || lseek(fd, 0, SEEK_SET) != 0) {
+  if (!CopyFile(backing, fd, entry->size) || lseek(fd, 0, SEEK_SET) != 0) {
     close(fd);
     errno = EIO;
     return -1;
@@ -201,7 +227,7 @@ bool Materialize(Entry* entry, const char* path) {
   if (from < 0) return false;
   int to = __real_open64(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (to < 0) return errno == EEXIST;
-  bool ok = CopyFile(from, to, entry->part.length);
+  bool ok = CopyFile(from, to, entry->size);
   int error = errno;
   close(to);
   if (!ok) {

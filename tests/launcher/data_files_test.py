@@ -70,6 +70,31 @@ class DataFilesTest(unittest.TestCase):
         done = run([packed], cwd=self.bin, env={"PATH": PATH})
         self.assertEqual(done.stdout, b"apple,1\n1\n")
 
+    def test_a_large_file_stored_compressed(self):
+        # Large and repetitive: stored compressed, expanded when first read;
+        # an append then copies the expanded bytes to the real file.
+        with open(os.path.join(self.source, "big.csv"), "w") as f:
+            f.writelines(f"item{i % 50},{i}\n" for i in range(40000))
+        with open(os.path.join(self.source, "big.rex"), "w") as f:
+            f.write("parse source . . me; f = filespec('path', me)'big.csv'\n"
+                    "n = 0; total = 0\n"
+                    "say chars(f) stream(f, 'C', 'QUERY SIZE')\n"
+                    "do while lines(f) > 0; parse value linein(f) with . ',' v; n = n + 1;"
+                    " total = total + v; end\n"
+                    "call stream f, 'C', 'CLOSE'; call lineout f, 'last,1'\n"
+                    "say n total\n")
+        packed = self.pack("big.rex", "--data", "big.csv")
+        info = run([RXPACK, "--info", packed]).stdout.decode()
+        self.assertRegex(info, r"\n  data +big.csv +bytes +500890 +matches +\(compressed: \d+ stored\)")
+        out = run([RXPACK, "--data-out", packed, "big.csv"])
+        with open(os.path.join(self.source, "big.csv"), "rb") as f:
+            self.assertEqual(out.stdout, f.read())
+        expected = self.outcome(["regina", os.path.join(self.source, "big.rex")])
+        self.assertEqual(self.outcome([packed]), expected)
+        with open(os.path.join(self.source, "big.csv"), "rb") as f, \
+             open(os.path.join(self.bin, "big.csv"), "rb") as g:
+            self.assertEqual(g.read(), f.read())
+
     def test_every_target_reads_them(self):
         expected = self.outcome(["regina", os.path.join(self.source, "inventory.rex")])
         for target in installed_targets():
