@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+namespace launcher {
+
 ArgumentString JoinArguments(int argc, const char* const* argv) {
   ArgumentString result{argc > 1 ? 1 : 0, ""};
   for (int i = 1; i < argc; ++i) {
@@ -8,3 +10,5 @@ ArgumentString JoinArguments(int argc, const char* const* argv) {
   }
   return result;
 }
+
+}  // namespace launcher

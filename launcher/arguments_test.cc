@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace launcher {
+
 struct JoinCase {
   std::vector<const char*> argv;  // without the program name
   int count;
@@ -35,3 +37,5 @@ TEST(JoinArgumentsTest, NoProgramNameAtAll) {
   EXPECT_EQ(joined.count, 0);
   EXPECT_EQ(joined.text, "");
 }
+
+}  // namespace launcher

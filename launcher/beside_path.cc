@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace launcher {
+
 namespace data_files {
 
 std::string Normalized(const std::string& path, const std::string& cwd) {
@@ -28,3 +30,5 @@ std::string BesidePath(const std::string& own_path, const std::string& name) {
 }
 
 }  // namespace data_files
+
+}  // namespace launcher

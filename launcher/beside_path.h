@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace launcher {
+
 namespace data_files {
 
 // |path| made absolute against |cwd| (when relative), with ".", ".." and
@@ -15,5 +17,7 @@ std::string Normalized(const std::string& path, const std::string& cwd);
 std::string BesidePath(const std::string& own_path, const std::string& name);
 
 }  // namespace data_files
+
+}  // namespace launcher
 
 #endif  // TEMPUS_LAUNCHER_BESIDE_PATH_H_

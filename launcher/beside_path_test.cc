@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace launcher {
+
 namespace {
 
 TEST(BesidePathTest, NormalizesByTextAlone) {
@@ -29,3 +31,5 @@ TEST(BesidePathTest, NamesAFileBesideThePackedFile) {
 }
 
 }  // namespace
+
+}  // namespace launcher

@@ -13,6 +13,8 @@
 #include "command_plan.h"
 #include "terminal.h"
 
+namespace launcher {
+
 const char kEnvironmentName[] = "CMD";
 
 namespace {
@@ -95,3 +97,5 @@ int RunHostCommand(const std::string& command, CommandRunner* runner, ProgramQue
 }
 
 void RegisterCmdEnvironment() { interp::ServeEnvironment(kEnvironmentName, Handler); }
+
+}  // namespace launcher

@@ -9,6 +9,8 @@
 #include "command_runner.h"
 #include "program_queue.h"
 
+namespace launcher {
+
 extern const char kEnvironmentName[];
 
 enum class HostCommand { kClearScreen, kPause, kShell };
@@ -25,5 +27,7 @@ int RunHostCommand(const std::string& command, CommandRunner* runner, ProgramQue
 
 // Registers the environment with the interpreter, for every start.
 void RegisterCmdEnvironment();
+
+}  // namespace launcher
 
 #endif  // TEMPUS_LAUNCHER_CMD_ENVIRONMENT_H_

@@ -6,6 +6,8 @@
 #include <deque>
 #include <vector>
 
+namespace launcher {
+
 struct ClassifyCase {
   const char* command;
   HostCommand expected;
@@ -106,3 +108,5 @@ TEST(RunHostCommandTest, LifoInputTakesTheWholeQueue) {
   EXPECT_EQ(runner.inputs.back(), "");  // an empty queue, not the terminal
   EXPECT_FALSE(runner.captured);
 }
+
+}  // namespace launcher

@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+namespace launcher {
+
 namespace {
 
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -119,3 +121,5 @@ void LineSplitter::Finish() {
   partial_.clear();
   also_ends_ = 0;
 }
+
+}  // namespace launcher

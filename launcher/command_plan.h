@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace launcher {
+
 enum class QueueOutput { kNone, kFifo, kLifo };
 
 struct CommandPlan {
@@ -44,5 +46,7 @@ class LineSplitter {
   std::string partial_;  // the start of a line that has not ended
   char also_ends_ = 0;   // the line end that, coming next, belongs to the last
 };
+
+}  // namespace launcher
 
 #endif  // TEMPUS_LAUNCHER_COMMAND_PLAN_H_

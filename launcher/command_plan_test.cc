@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace launcher {
+
 struct PlanCase {
   const char* command;
   const char* shell_text;
@@ -86,3 +88,5 @@ TEST(LineSplitterTest, PiecesOfAnySizeGiveTheSameLines) {
       EXPECT_EQ(lines, SplitLines(output)) << '"' << output << "\" cut at " << cut;
     }
 }
+
+}  // namespace launcher

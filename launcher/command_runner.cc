@@ -12,6 +12,8 @@
 
 extern char** environ;
 
+namespace launcher {
+
 namespace {
 
 struct Pipe {
@@ -115,3 +117,5 @@ int ShellRunner::Run(const std::string& command, const std::string* input,
   }
   return Wait(child);
 }
+
+}  // namespace launcher

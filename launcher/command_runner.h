@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace launcher {
+
 // What Run answers when the command could not be started at all.
 constexpr int kCannotRun = -1;
 
@@ -30,5 +32,7 @@ class ShellRunner : public CommandRunner {
   int Run(const std::string& command, const std::string* input,
           const OutputSink* output) override;
 };
+
+}  // namespace launcher
 
 #endif  // TEMPUS_LAUNCHER_COMMAND_RUNNER_H_

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace launcher {
+
 namespace {
 
 // Runs |command| with its output collected into |output|.
@@ -70,3 +72,5 @@ TEST(ShellRunnerTest, ACommandTooLongForOneArgumentCannotBeStarted) {
   EXPECT_EQ(Collect(shell, longest + "x", &input, &output), kCannotRun);
   EXPECT_EQ(output, "");
 }
+
+}  // namespace launcher

@@ -17,6 +17,8 @@
 #include "image_reader.h"
 #include "report.h"
 
+namespace launcher {
+
 // The C library's own functions, behind the wrappers below. Everything
 // here is built with 64-bit file offsets, which name them with 64 (stat64,
 // open64); the interpreter's library, built before, uses the plain names,
@@ -432,3 +434,5 @@ char* __wrap___realpath_chk(const char* path, char* resolved, size_t size) {
 }
 
 }  // extern "C"
+
+}  // namespace launcher

@@ -21,6 +21,8 @@
 #include "beside_path.h"
 #include "parts.h"
 
+namespace launcher {
+
 namespace data_files {
 
 // Serves the data entries of |entries| from |file| (the packed file, kept
@@ -28,5 +30,7 @@ namespace data_files {
 void Serve(std::FILE* file, const std::vector<PartEntry>& entries, const std::string& own_path);
 
 }  // namespace data_files
+
+}  // namespace launcher
 
 #endif  // TEMPUS_LAUNCHER_DATA_FILES_H_

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace launcher {
+
 namespace {
 
 constexpr int kOutOfRange = 255;
@@ -63,3 +65,5 @@ int ExitStatusOf(std::string_view value) {
   for (long k = 0; k < exponent; ++k) whole *= 10;
   return whole <= 255 ? whole : kOutOfRange;
 }
+
+}  // namespace launcher

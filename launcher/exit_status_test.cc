@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace launcher {
+
 struct StatusCase {
   const char* value;
   int status;
@@ -36,3 +38,5 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"1e+", 0}, StatusCase{"e1", 0}, StatusCase{".", 0},
         StatusCase{"1..0", 0}, StatusCase{"0x10", 0}, StatusCase{"--1", 0},
         StatusCase{"1-", 0}));
+
+}  // namespace launcher

@@ -19,6 +19,8 @@
 #include "start.h"
 #include "run_image.h"
 
+namespace launcher {
+
 namespace {
 
 // Output the program wrote that never arrived (a full disk, a closed pipe
@@ -62,11 +64,13 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
+}  // namespace launcher
+
 int main(int argc, char** argv) {
   report::SetProgramName(argc > 0 && argv[0] ? argv[0] : "");
   interp::OnStackFull(report::Leave);
   try {
-    return Run(argc, argv);
+    return launcher::Run(argc, argv);
   } catch (...) {  // the arguments or the image too large to hold, or worse
     report::Message(WhatFailed(std::current_exception()));
     return 1;

@@ -13,6 +13,8 @@
 #include "report.h"
 #include "start.h"
 
+namespace launcher {
+
 namespace {
 
 struct Module {
@@ -121,3 +123,5 @@ bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* par
   interp::ServeFunctionCalls(FunctionExit);
   return true;
 }
+
+}  // namespace launcher

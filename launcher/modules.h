@@ -14,6 +14,8 @@
 
 #include "image_reader.h"
 
+namespace launcher {
+
 // What the packed file stores beside the program's image.
 struct StoredParts {
   std::string program_source;  // empty when not stored
@@ -32,5 +34,7 @@ bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* par
 APIRET StartImage(LONG argc, PRXSTRING argv, const std::string& name, const std::string& source,
                   const char* image, size_t image_size, LONG call_type, PSHORT return_code,
                   PRXSTRING result, const std::string& routine = "");
+
+}  // namespace launcher
 
 #endif  // TEMPUS_LAUNCHER_MODULES_H_

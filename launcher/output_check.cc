@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+namespace launcher {
+
 namespace {
 
 bool failed = false;
@@ -60,3 +62,5 @@ bool StandardOutputArrived(int* error) {
   *error = first_error;
   return !failed;
 }
+
+}  // namespace launcher

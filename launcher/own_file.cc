@@ -9,6 +9,8 @@
 
 #include "image_header.h"
 
+namespace launcher {
+
 std::FILE* RealSystem::OpenRegularFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return nullptr;
@@ -101,3 +103,5 @@ bool OpenOwnFile(System* system, const std::string& program_name, OwnFile* own) 
   if (own->path.empty()) own->path = program_name;
   return true;
 }
+
+}  // namespace launcher

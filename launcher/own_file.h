@@ -8,6 +8,8 @@
 
 #include "image_reader.h"
 
+namespace launcher {
+
 // The parts of the operating system that the lookup uses, so that tests
 // can stand in for them.
 class System {
@@ -52,5 +54,7 @@ struct OwnFile {
 // directory is never searched on its own account, so a file planted there
 // cannot stand in for the program. False when no file was found.
 bool OpenOwnFile(System* system, const std::string& program_name, OwnFile* own);
+
+}  // namespace launcher
 
 #endif  // TEMPUS_LAUNCHER_OWN_FILE_H_

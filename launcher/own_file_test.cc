@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+namespace launcher {
+
 namespace {
 
 // Pretends that a fixed set of paths are regular files, and records every
@@ -180,3 +182,5 @@ TEST(OwnFileTest, RealSystemOpensOnlyRegularFiles) {
   EXPECT_EQ(system.RealPath("/proc/self/exe").front(), '/');
   EXPECT_EQ(system.RealPath("/nonexistent/file"), "");
 }
+
+}  // namespace launcher

@@ -6,6 +6,8 @@
 
 #include "queue_lines.h"
 
+namespace launcher {
+
 namespace {
 
 // The name of the queue that the program uses now.
@@ -40,3 +42,5 @@ bool InterpreterQueue::Pull(std::string* line) {
   if (entry.strptr) RexxFreeMemory(entry.strptr);
   return true;
 }
+
+}  // namespace launcher

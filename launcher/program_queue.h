@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace launcher {
+
 class ProgramQueue {
  public:
   virtual ~ProgramQueue() = default;
@@ -28,5 +30,7 @@ class InterpreterQueue : public ProgramQueue {
  private:
   std::string name_;
 };
+
+}  // namespace launcher
 
 #endif  // TEMPUS_LAUNCHER_PROGRAM_QUEUE_H_

@@ -6,6 +6,8 @@
 #include "modules.h"
 #include "start.h"
 
+namespace launcher {
+
 namespace {
 
 ImageBuffer* loaded_image = nullptr;
@@ -39,3 +41,5 @@ int RunImage(const ArgumentString& arguments, const std::string& program_name,
   if (result.strptr && result.strptr != buffer) RexxFreeMemory(result.strptr);
   return exit_status;
 }
+
+}  // namespace launcher

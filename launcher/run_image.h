@@ -8,6 +8,8 @@
 #include "arguments.h"
 #include "image_buffer.h"
 
+namespace launcher {
+
 // Returns the process status: the interpreter's error code when it stopped
 // the program, else what the program's return value gives (exit_status.h).
 // With |release|, |image| is emptied and its memory given back as soon as
@@ -16,5 +18,7 @@
 // program again by its name).
 int RunImage(const ArgumentString& arguments, const std::string& program_name,
              ImageBuffer* image, const std::string& source, bool release);
+
+}  // namespace launcher
 
 #endif  // TEMPUS_LAUNCHER_RUN_IMAGE_H_

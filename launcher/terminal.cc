@@ -6,6 +6,8 @@
 
 #include "raw_mode.h"
 
+namespace launcher {
+
 const char kPausePrompt[] = "Press any key to continue . . . ";
 
 void ClearScreen() {
@@ -25,3 +27,5 @@ void PauseForKey() {
   console::DiscardTypeAhead();  // the rest of a key that sends several bytes
   console::WriteAll(STDOUT_FILENO, "\n");
 }
+
+}  // namespace launcher

@@ -2,6 +2,8 @@
 #ifndef TEMPUS_LAUNCHER_TERMINAL_H_
 #define TEMPUS_LAUNCHER_TERMINAL_H_
 
+namespace launcher {
+
 extern const char kPausePrompt[];
 
 // Clears the screen when standard output is a terminal; writes nothing
@@ -12,5 +14,7 @@ void ClearScreen();
 // terminal's mode restored however the wait ends. Returns at once when
 // standard input or standard output is not a terminal.
 void PauseForKey();
+
+}  // namespace launcher
 
 #endif  // TEMPUS_LAUNCHER_TERMINAL_H_

@@ -11,6 +11,8 @@
 #include "inputs.h"
 #include "tokenize.h"
 
+namespace packer {
+
 namespace {
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -158,3 +160,5 @@ bool AddData(const std::vector<std::string>& arguments, Bundle* bundle, std::str
   }
   return true;
 }
+
+}  // namespace packer

@@ -11,6 +11,8 @@
 #include "parts.h"
 #include "reconcile.h"  // AddressWords
 
+namespace packer {
+
 enum class SourcePolicy {
   kWhenNeeded,  // store a file's source when it calls SOURCELINE
   kAlways,
@@ -50,5 +52,7 @@ bool MakeBundle(const std::string& program, const std::vector<std::string>& modu
 // Reads the files that each of |arguments| (--data FILE[=NAME]) names and
 // adds them to |bundle| as data parts. Two files of one name are refused.
 bool AddData(const std::vector<std::string>& arguments, Bundle* bundle, std::string* error);
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_BUNDLE_H_

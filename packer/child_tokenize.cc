@@ -19,6 +19,8 @@
 #include "signals.h"
 #include "tokenizer_heap.h"
 
+namespace packer {
+
 namespace {
 
 // Address space for a child's heap: reserved, not used, so generous, unless
@@ -307,3 +309,5 @@ void TokenizeAndSend(const std::string& source, size_t heap_offset,
     ReportAndExit(report, "cannot send the image");
   _exit(0);
 }
+
+}  // namespace packer

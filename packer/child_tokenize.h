@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace packer {
+
 struct TokenizerRun {
   // What to tokenize, and how far above the heap's natural place to put it.
   std::string source;
@@ -54,5 +56,7 @@ void RunTokenizers(const std::string& program_name, TokenizerRun* runs, int coun
 // passes on when the process fails.
 constexpr int kChildFailed = 126;
 [[noreturn]] void ReportAndExit(int report, const std::string& what, int error = errno);
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_CHILD_TOKENIZE_H_

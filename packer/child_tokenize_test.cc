@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace packer {
+
 namespace {
 
 int FailingPoll(pollfd*, nfds_t, int) {
@@ -59,3 +61,5 @@ TEST(ChildTokenizeTest, AFailedTokenizerSaysWhy) {
     EXPECT_EQ(run.messages, "");
   }
 }
+
+}  // namespace packer

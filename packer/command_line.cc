@@ -6,6 +6,8 @@
 
 #include "names.h"
 
+namespace packer {
+
 namespace {
 
 enum Option {
@@ -261,3 +263,5 @@ std::string DefaultOutput(const std::string& program) {
   if (dot != std::string::npos && dot > 0) name.erase(dot);
   return name;
 }
+
+}  // namespace packer

@@ -9,6 +9,8 @@
 
 #include "bundle.h"  // SourcePolicy
 
+namespace packer {
+
 struct CommandLine {
   enum Mode { kPack, kInfo, kSource, kDataOut, kListTargets, kHelp, kVersion } mode = kPack;
 
@@ -54,5 +56,7 @@ std::string OutputDirectory(const CommandLine& line);
 // host's file).
 std::string OutputFor(const CommandLine& line, size_t targets, const std::string& name,
                       bool host);
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_COMMAND_LINE_H_

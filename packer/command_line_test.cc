@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+namespace packer {
+
 namespace {
 
 std::string Installed() { return "installed targets: amd64"; }
@@ -151,3 +153,5 @@ TEST(CommandLineTest, TargetsAreAListAndEachGetsItsOwnFile) {
     EXPECT_EQ(OutputFor(line, c.targets, c.target, c.host), c.output) << *c.args.begin();
   }
 }
+
+}  // namespace packer

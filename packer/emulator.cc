@@ -93,7 +93,7 @@ bool Find(const targets::Target& target, const std::string& given, const std::st
   if (!given.empty()) {
     std::string path = given.find('/') != std::string::npos ? given : OnPath(given, system);
     if (path.empty() || !system.executable(path)) {
-      *error = "the emulator " + Quoted(given) + " is not " +
+      *error = "the emulator " + packer::Quoted(given) + " is not " +
                (given.find('/') != std::string::npos ? "an executable file"
                                                      : "on the search path");
       return false;
@@ -128,7 +128,7 @@ System RealSystem() {
   system.binfmt_dir = "/proc/sys/fs/binfmt_misc";
   system.read = [](const std::string& file) {  // the first 4 KiB: all that is compared
     std::string error, contents(4096, '\0');
-    int fd = OpenRegularFile(file, &error);
+    int fd = packer::OpenRegularFile(file, &error);
     ssize_t n = fd < 0 ? -1 : read(fd, &contents[0], contents.size());
     if (fd >= 0) close(fd);
     contents.resize(n > 0 ? static_cast<size_t>(n) : 0);

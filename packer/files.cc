@@ -11,6 +11,8 @@
 #include "inputs.h"
 #include "signals.h"
 
+namespace packer {
+
 bool WriteExecutable(const std::string& path, const std::string& contents) {
   std::string temporary = TemporaryTemplate(path);
   int fd = MakeTemporary(&temporary);
@@ -40,3 +42,5 @@ std::string OwnDirectory() {
                            : started != nullptr ? started : "";
   return path.substr(0, path.rfind('/') + 1);
 }
+
+}  // namespace packer

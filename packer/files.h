@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace packer {
+
 // Writes |contents| to a temporary file beside |path| and renames it into
 // place, so that |path| is either the old file or the complete new one.
 bool WriteExecutable(const std::string& path, const std::string& contents);
@@ -15,5 +17,7 @@ bool ReplacesInput(const std::string& input, const std::string& output);
 
 // The directory of the running program, with a trailing '/', or "".
 std::string OwnDirectory();
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_FILES_H_

@@ -42,8 +42,8 @@ bool Check(const std::string& a, const std::string& b) {
 
 int main() {
   std::string nop, other;
-  if (Tokenize("nop\n", "nop", &nop) != 0 ||
-      Tokenize("say 'x'\nexit 3\nf: procedure; return 1\n", "other", &other) != 0)
+  if (packer::Tokenize("nop\n", "nop", &nop) != 0 ||
+      packer::Tokenize("say 'x'\nexit 3\nf: procedure; return 1\n", "other", &other) != 0)
     return Fail("the interpreter refused a test program"), 1;
   if (!Check(nop, other)) return 1;
   std::printf("// Written by image_header_gen: the fixed part of this build's images.\n");

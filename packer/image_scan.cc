@@ -13,6 +13,8 @@
 #include "parts.h"
 #include "source.h"
 
+namespace packer {
+
 namespace {
 
 std::string Upper(std::string text) {
@@ -299,3 +301,5 @@ PackScan ScanForPacking(const std::vector<PackInput>& files, SourcePolicy policy
     }
   return result;
 }
+
+}  // namespace packer

@@ -11,6 +11,8 @@
 
 #include "bundle.h"
 
+namespace packer {
+
 // A routine that a file calls (a function call or a CALL instruction).
 struct RoutineCall {
   std::string name;  // a symbol's in upper case, a string's as written
@@ -66,5 +68,7 @@ struct PackInput {
 // the program, which file is taken as the program. An image that the scan cannot read is judged by its
 // source's text (source.h), and says nothing more.
 PackScan ScanForPacking(const std::vector<PackInput>& files, SourcePolicy policy);
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_IMAGE_SCAN_H_

@@ -5,6 +5,8 @@
 #include "library.h"
 #include "tokenize.h"
 
+namespace packer {
+
 namespace {
 
 ImageScan Scan(const std::string& source) {
@@ -221,3 +223,5 @@ TEST(ImageScanTest, KnowsEveryRexxUtilFunction) {
   EXPECT_EQ(Said(ScanFiles({{"all.rex", program}}, SourcePolicy::kWhenNeeded)),
             std::vector<std::string>());
 }
+
+}  // namespace packer

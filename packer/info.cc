@@ -14,6 +14,8 @@
 #include "stub_mark.h"
 #include "tokenize.h"
 
+namespace packer {
+
 namespace {
 
 struct Closer {
@@ -254,3 +256,5 @@ bool WriteData(const std::string& path, const std::string& name, std::FILE* out,
            Printable(path) + " lists what it stores";
   return false;
 }
+
+}  // namespace packer

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace packer {
+
 enum class InfoResult { kMatches, kDamaged, kFailed };
 
 // The fixed opening of every image that the launcher for the target
@@ -34,5 +36,7 @@ std::string TargetOf(std::FILE* file);
 // reason in |error|.
 bool WriteData(const std::string& path, const std::string& name, std::FILE* out,
                std::string* error);
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_INFO_H_

@@ -13,6 +13,8 @@
 
 #include "names.h"
 
+namespace packer {
+
 namespace {
 
 // What a file that is not a regular one is, for messages.
@@ -192,3 +194,5 @@ bool CollectData(const std::string& argument, std::vector<DataFile>* files, std:
     files->push_back({file, clean.empty() ? inside : clean + "/" + inside});
   return true;
 }
+
+}  // namespace packer

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace packer {
+
 // Reads all of |path|, which must be a regular file; "-" reads standard
 // input, which may be anything (a pipe, a terminal, a file). Never blocks
 // on opening: a FIFO or device is refused, not waited on. On failure
@@ -43,5 +45,7 @@ struct DataFile {
 // order, under NAME/ its path inside. NAME must be relative, and is kept
 // without "./" and repeated slashes. False with the reason in |error|.
 bool CollectData(const std::string& argument, std::vector<DataFile>* files, std::string* error);
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_INPUTS_H_

@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   bool keep = std::strcmp(how, "keep") == 0;
-  return RxpackMain(argc, argv, AddressWords{keep, keep ? 0 : std::strtoull(how, nullptr, 16)});
+  return packer::RxpackMain(argc, argv, packer::AddressWords{keep, keep ? 0 : std::strtoull(how, nullptr, 16)});
 }

@@ -1,4 +1,4 @@
 // rxpack: packs a REXX program into a copy of the launcher (rxpack.h).
 #include "rxpack.h"
 
-int main(int argc, char** argv) { return RxpackMain(argc, argv, AddressWords()); }
+int main(int argc, char** argv) { return packer::RxpackMain(argc, argv, packer::AddressWords()); }

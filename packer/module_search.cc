@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace packer {
+
 namespace {
 
 std::vector<std::string> Split(const std::string& list, const char* delimiters) {
@@ -76,3 +78,5 @@ bool LooksLikeRexx(const std::string& head) {
   for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return line.find("rexx") != std::string::npos || line.find("regina") != std::string::npos;
 }
+
+}  // namespace packer

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace packer {
+
 // The folders searched, in this order: each -I DIR, then those of
 // REGINA_MACROS, then the program's folder (where regina looks in the
 // current directory), then those of PATH. Lists are split at ':', an
@@ -37,5 +39,7 @@ FoundModule FindModule(const std::string& name, const SearchPath& search,
 // ELF executable, and not a script whose "#!" line names another
 // interpreter than rexx or regina.
 bool LooksLikeRexx(const std::string& head);
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_MODULE_SEARCH_H_

@@ -4,6 +4,8 @@
 
 #include <set>
 
+namespace packer {
+
 namespace {
 
 TEST(ModuleSearchTest, FindsTheFileReginaWouldRun) {
@@ -57,3 +59,5 @@ TEST(ModuleSearchTest, TellsARexxProgramFromAnotherFile) {
 }
 
 }  // namespace
+
+}  // namespace packer

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace packer {
+
 namespace {
 
 // How long the UTF-8 sequence at |s| is when it is one printable
@@ -43,3 +45,5 @@ std::string Printable(const std::string& name) {
 }
 
 std::string Quoted(const std::string& path) { return "'" + Printable(path) + "'"; }
+
+}  // namespace packer

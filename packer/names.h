@@ -6,11 +6,15 @@
 
 #include <string>
 
+namespace packer {
+
 // |name| with bytes that are not printable text (controls, invalid UTF-8)
 // and the backslash written as \xHH.
 std::string Printable(const std::string& name);
 
 // |path| Printable, in single quotes: how every message names a file.
 std::string Quoted(const std::string& path);
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_NAMES_H_

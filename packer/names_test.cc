@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace packer {
+
 TEST(PrintableTest, EscapesWhatATerminalWouldTakeAsControl) {
   const struct {
     std::string name, shown;
@@ -21,3 +23,5 @@ TEST(PrintableTest, EscapesWhatATerminalWouldTakeAsControl) {
   for (const auto& c : cases) EXPECT_EQ(Printable(c.name), c.shown) << c.shown;
   EXPECT_EQ(Quoted("out\n"), "'out\\x0A'");
 }
+
+}  // namespace packer

@@ -9,6 +9,8 @@
 #include "inputs.h"
 #include "stub_mark.h"
 
+namespace packer {
+
 namespace {
 
 // True when |bytes| are a stub of this project or a file packed from one,
@@ -41,3 +43,5 @@ bool MayReplace(const std::string& path, std::string* why) {
   *why = "it exists and is not a file rxpack wrote; remove it, or give --force to replace it";
   return false;
 }
+
+}  // namespace packer

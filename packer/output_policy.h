@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace packer {
+
 // True when |path| names no file, an empty file, or a file that rxpack
 // wrote: a packed file or a launcher stub (for any target). A symbolic
 // link is judged by the file it leads to (the link itself is what gets
@@ -11,5 +13,7 @@
 // another program, any data) is kept, and |why| says what it is and how
 // to go on.
 bool MayReplace(const std::string& path, std::string* why);
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_OUTPUT_POLICY_H_

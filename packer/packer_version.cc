@@ -7,6 +7,8 @@
 
 #include "block_format.h"
 
+namespace packer {
+
 void StampPackerVersion(const std::string& version, std::string* packed) {
   if (packed->size() <= block::kClassAt) return;
   uint32_t at = block::HeaderField((*packed)[block::kClassAt]);
@@ -25,3 +27,5 @@ std::string PackerVersion(std::FILE* file, uint32_t header_offset) {
   if (n != static_cast<ssize_t>(block::kPackerVersionSize)) return "";
   return field;  // up to its first NUL
 }
+
+}  // namespace packer

@@ -4,6 +4,8 @@
 
 #include "source.h"
 
+namespace packer {
+
 namespace {
 
 // Control characters that the interpreter treats as it treats NUL.
@@ -80,3 +82,5 @@ void AddEmptyClause(std::string* source) {
   if (at > 0 && (*source)[at - 1] == kEndOfFile) --at;
   source->insert(at, "\nnop\n");
 }
+
+}  // namespace packer

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace packer {
+
 // A NUL byte is tokenized twice, as two different control characters that
 // the program does not hold: like NUL, each is an error outside a string or
 // a comment, and a plain byte within one. Where the two images then differ
@@ -34,5 +36,7 @@ bool HasNoClauses(const std::string& source);
 // Adds a clause that does nothing (NOP) on a line of its own, so that the
 // tokenizer has a clause to take; the program still does nothing.
 void AddEmptyClause(std::string* source);
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_PROGRAM_TEXT_H_

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace packer {
+
 TEST(ProgramTextTest, KnowsAProgramWithoutClauses) {
   const char* none[] = {"", "   ", "\t\r\n\v\f", "/* c */", "/* a /* nested */ c */ ;", ";",
                         ",", "#!/usr/bin/regina", "#!/usr/bin/regina\n\n", "-- a line\n",
@@ -45,3 +47,5 @@ TEST(ProgramTextTest, NoPlaceholderLeft) {
   NulPlaceholders nul;
   EXPECT_FALSE(ReplaceNuls(source, &first, &second, &nul));
 }
+
+}  // namespace packer

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace packer {
+
 namespace {
 
 // The byte of a word of |shape| that holds its bits from 8 * |i| up.
@@ -67,3 +69,5 @@ bool Reconcile(TokenizerRun* first, const TokenizerRun& second, const NulPlaceho
   }
   return true;
 }
+
+}  // namespace packer

@@ -9,6 +9,8 @@
 #include "child_tokenize.h"
 #include "program_text.h"
 
+namespace packer {
+
 // The machine words of the image's tokenizer: 4 or 8 bytes, in its byte
 // order (by default the machine rxpack runs on).
 struct WordShape {
@@ -32,5 +34,7 @@ struct AddressWords {
 bool Reconcile(TokenizerRun* first, const TokenizerRun& second, const NulPlaceholders& nul,
                const AddressWords& words, std::string* failure,
                const WordShape& shape = WordShape());
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_RECONCILE_H_

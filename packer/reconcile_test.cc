@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace packer {
+
 namespace {
 
 const uint64_t kBase = 0x7f0000100000, kDelta = 0x303030;
@@ -129,3 +131,5 @@ TEST(ReconcileTest, ReadsWordsOfAnotherMachinesSizeAndByteOrder) {
     }
   }
 }
+
+}  // namespace packer

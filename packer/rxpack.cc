@@ -32,6 +32,8 @@
 #include "tokenize.h"
 #include "what_failed.h"
 
+namespace packer {
+
 #ifndef TEMPUS_VERSION
 #define TEMPUS_VERSION "unknown"
 #endif
@@ -494,3 +496,5 @@ int RxpackMain(int argc, char** argv, const AddressWords& words) {
 }
 
 void FailOnException(std::exception_ptr failure) { Fail(1, WhatFailed(failure)); }
+
+}  // namespace packer

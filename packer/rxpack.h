@@ -7,6 +7,8 @@
 
 #include "reconcile.h"  // AddressWords
 
+namespace packer {
+
 // Runs rxpack over |argv| and returns its exit status (some failures exit
 // at once). |words| as for Tokenize: rxpack itself passes the default.
 int RxpackMain(int argc, char** argv, const AddressWords& words);
@@ -15,5 +17,7 @@ int RxpackMain(int argc, char** argv, const AddressWords& words);
 // failure gets (one line on standard error that says what failed, the
 // temporary file removed), then status 1.
 [[noreturn]] void FailOnException(std::exception_ptr failure);
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_RXPACK_H_

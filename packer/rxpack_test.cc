@@ -11,6 +11,8 @@
 
 #include "signals.h"
 
+namespace packer {
+
 // Any exception that reaches rxpack's top ends it as every failure does:
 // one line that says what failed, no temporary file left, status 1.
 TEST(RxpackTest, EveryExceptionIsOneReportAndRemovesTheTemporaryFile) {
@@ -40,3 +42,5 @@ TEST(RxpackTest, EveryExceptionIsOneReportAndRemovesTheTemporaryFile) {
   }
   EXPECT_EQ(rmdir(dir.c_str()), 0) << "a temporary file was left in " << dir;
 }
+
+}  // namespace packer

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace packer {
+
 namespace {
 
 const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -117,3 +119,5 @@ void RemovePendingTemporary() {
   SetTemporary(nullptr);
   errno = saved;
 }
+
+}  // namespace packer

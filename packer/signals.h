@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace packer {
+
 // Installs the handlers, each for a signal that is not ignored; call once,
 // early.
 void StopCleanlyOnSignals();
@@ -46,5 +48,7 @@ void RemoveTemporary(const std::string& temporary);
 // Removes the temporary file being written, if there is one: rxpack is
 // ending on a failure.
 void RemovePendingTemporary();
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_SIGNALS_H_

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace packer {
+
 namespace {
 
 // Runs |body| in a child that has rxpack's handlers, and answers how the
@@ -81,3 +83,5 @@ TEST(SignalsTest, AHeldSignalWaitsAndTheRenamedFileStays) {
   std::remove(output.c_str());
   EXPECT_EQ(rmdir(dir.c_str()), 0);
 }
+
+}  // namespace packer

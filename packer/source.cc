@@ -5,6 +5,8 @@
 #include <cctype>
 #include <vector>
 
+namespace packer {
+
 namespace {
 
 bool SymbolChar(char c) {
@@ -120,3 +122,5 @@ bool CallsSourceline(const std::string& source) {
       if (CallsSourceline(text)) return true;
   return false;
 }
+
+}  // namespace packer

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace packer {
+
 // True when |source| calls the SOURCELINE built-in, outside comments and
 // strings, or inside a string of a program that uses INTERPRET: as a
 // function (comments may stand between the name and its "("), also named
@@ -17,5 +19,7 @@ bool CallsSourceline(const std::string& source);
 // before its line end); |at| otherwise. A /* comment that is never closed
 // runs to the end of |source|, and |*closed| is then false.
 size_t SkipComment(const std::string& source, size_t at, bool* closed = nullptr);
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_SOURCE_H_

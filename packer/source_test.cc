@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace packer {
+
 TEST(SourceTest, FindsCallsOfSourceline) {
   struct Case {
     const char* source;
@@ -42,3 +44,5 @@ TEST(SourceTest, FindsCallsOfSourceline) {
   };
   for (const Case& c : cases) EXPECT_EQ(CallsSourceline(c.source), c.calls) << c.source;
 }
+
+}  // namespace packer

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace packer {
+
 namespace {
 
 constexpr uint32_t kDynamic = 2, kInterp = 3;  // p_type
@@ -40,3 +42,5 @@ std::string NotStaticReason(const std::string& elf) {
   }
   return "";
 }
+
+}  // namespace packer

@@ -4,6 +4,8 @@
 
 #include "fake_elf.h"
 
+namespace packer {
+
 namespace {
 
 constexpr size_t kAt = 260;  // inside the fake's file, past its note
@@ -58,3 +60,5 @@ TEST(StaticStubTest, SegmentOutsideTheFileIsNotRead) {
 }
 
 }  // namespace
+
+}  // namespace packer

@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
   std::string source;
   char buffer[1 << 16];
   for (ssize_t n; (n = read(STDIN_FILENO, buffer, sizeof buffer)) != 0;) {
-    if (n < 0 && errno != EINTR) ReportAndExit(-1, "cannot read the program");
+    if (n < 0 && errno != EINTR) packer::ReportAndExit(-1, "cannot read the program");
     if (n < 0) continue;
     source.append(buffer, static_cast<size_t>(n));
   }
-  TokenizeAndSend(source, std::strtoull(argv[1], nullptr, 10), argv[2], STDOUT_FILENO);
+  packer::TokenizeAndSend(source, std::strtoull(argv[1], nullptr, 10), argv[2], STDOUT_FILENO);
 }

@@ -8,6 +8,8 @@
 #include "program_text.h"
 #include "reconcile.h"
 
+namespace packer {
+
 namespace {
 
 // The second run's heap lies this far above the first's. Its bytes of 0x30
@@ -92,3 +94,5 @@ std::string ImageVersion(const std::string& image) {
   std::string text = image.substr(at, room);
   return text.substr(0, std::strlen(text.c_str()));
 }
+
+}  // namespace packer

@@ -8,6 +8,8 @@
 
 #include "reconcile.h"  // AddressWords
 
+namespace packer {
+
 // What Tokenize returns when it failed for a reason of its own, not the
 // interpreter's.
 const int kTokenizeFailed = 1 << 20;
@@ -41,5 +43,7 @@ std::string HostImageForScan(const std::string& source, const std::string& progr
 
 // The interpreter's version text as an image records it, or "".
 std::string ImageVersion(const std::string& image);
+
+}  // namespace packer
 
 #endif  // TEMPUS_PACKER_TOKENIZE_H_

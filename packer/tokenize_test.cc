@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace packer {
+
 TEST(TokenizeTest, GivesTheInterpretersImage) {
   std::string image;
   ASSERT_EQ(Tokenize("say 'hello'\nexit 3\n", "hello.rex", &image), 0);
@@ -52,3 +54,5 @@ TEST(TokenizeTest, RefusesASyntaxError) {
 }
 
 TEST(TokenizeTest, VersionOfAShortImageIsEmpty) { EXPECT_EQ(ImageVersion("short"), ""); }
+
+}  // namespace packer
