@@ -1,0 +1,105 @@
+// Every allocation of 4 MiB or more in the launcher (the interpreter's tree
+// of a large program above all) goes into memory of its own, asked for in
+// huge pages (image_buffer.h): the kernel fills it with a fault for every
+// 2 MiB instead of every 4 KiB, which for the 100,000-line program's tree
+// was most of its start. Linked with --wrap for malloc, calloc, realloc
+// and free; smaller blocks are the C library's as before.
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <mutex>
+
+#include "image_buffer.h"
+
+extern "C" {
+void* __real_malloc(size_t size);
+void* __real_calloc(size_t count, size_t size);
+void* __real_realloc(void* block, size_t size);
+void __real_free(void* block);
+}
+
+namespace {
+
+constexpr size_t kLarge = size_t{4} << 20;
+constexpr int kMostBlocks = 64;  // past that, large blocks are the library's too
+
+struct Large {
+  void* at;
+  size_t size;
+};
+Large blocks[kMostBlocks];
+std::atomic<int> held{0};  // blocks in use: free looks only when there are some
+std::mutex lock;           // RexxUtil's read-ahead thread allocates too
+
+void* Take(size_t size) {
+  std::lock_guard<std::mutex> guard(lock);
+  for (Large& b : blocks) {
+    if (b.at) continue;
+    try {
+      b.at = AllocateImageMemory(size);
+    } catch (...) {
+      return nullptr;
+    }
+    b.size = size;
+    ++held;
+    return b.at;
+  }
+  return nullptr;
+}
+
+// The block's size when it is one of ours (and forgets it with |drop|), else 0.
+size_t Ours(void* at, bool drop) {
+  if (held.load() == 0 || !at) return 0;
+  std::lock_guard<std::mutex> guard(lock);
+  for (Large& b : blocks) {
+    if (b.at != at) continue;
+    size_t size = b.size;
+    if (drop) {
+      b.at = nullptr;
+      --held;
+    }
+    return size;
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+void* __wrap_malloc(size_t size) {
+  if (size >= kLarge)
+    if (void* block = Take(size)) return block;
+  return __real_malloc(size);
+}
+
+void* __wrap_calloc(size_t count, size_t size) {
+  if (size && count >= kLarge / size && count <= SIZE_MAX / size)
+    if (void* block = Take(count * size)) return block;  // fresh pages are zero
+  return __real_calloc(count, size);
+}
+
+void __wrap_free(void* block) {
+  if (size_t size = Ours(block, true)) {
+    FreeImageMemory(block, size);
+    return;
+  }
+  __real_free(block);
+}
+
+void* __wrap_realloc(void* block, size_t size) {
+  size_t old = Ours(block, false);
+  if (!old) {
+    if (size < kLarge || !block) return block ? __real_realloc(block, size) : __wrap_malloc(size);
+    // A library block grows large: it stays the library's.
+    return __real_realloc(block, size);
+  }
+  if (size <= old) return block;
+  void* bigger = __wrap_malloc(size);
+  if (!bigger) return nullptr;
+  std::memcpy(bigger, block, old);
+  __wrap_free(block);
+  return bigger;
+}
+
+}  // extern "C"
