@@ -69,9 +69,9 @@ def main(build):
     print("## Large programs (k)\n")
     print("Each size one hyperfine run (regina, packed, regina); every file of both sides "
           "evicted and read back first. A/A: regina's second median over its first.\n")
-    print("| lines | source | packed file | regina ms | packed ms | × | A/A × "
+    print("| lines | source | packed file | regina ms | packed ms | × | A/A × | CPU time × "
           "| instructions × | peak memory × |")
-    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     cold = None
     for routines, target in SIZES:
         source = os.path.join(out, f"large{routines}.rex")
@@ -88,13 +88,14 @@ def main(build):
         base = (walls[0]["median"] + walls[2]["median"]) / 2
         ratio = walls[1]["median"] / base
         control = walls[2]["median"] / walls[0]["median"]
+        cpu = walls[1]["cpu"] / ((walls[0]["cpu"] + walls[2]["cpu"]) / 2)
         counts = instructions([packed]) / instructions(regina)
         peaks = peak_kib([packed]) / peak_kib(regina)
         lines = program(routines).count("\n")
         print(f"| {lines:,} | {os.path.getsize(source) / 1e6:.2f} MB "
               f"| {os.path.getsize(packed) / 1e6:.2f} MB | {base * 1e3:.2f} "
               f"| {walls[1]['median'] * 1e3:.2f} | {ratio:.3f} ({verdict(ratio <= target)}, "
-              f"target {target}) | {control:.3f} | {counts:.3f} | {peaks:.2f} |")
+              f"target {target}) | {control:.3f} | {cpu:.3f} | {counts:.3f} | {peaks:.2f} |")
         if routines == 838:
             cold = (source, packed)
         if routines == 8364:

@@ -36,7 +36,9 @@ def instructions(argv, env=None):
 
 def times(commands, runs, warmup=20, prepare=None):
     """Wall times of each argv in |commands|, all in one hyperfine run:
-    a list of dicts with the median, mean, min and stddev in seconds.
+    a list of dicts with the median, mean, min and stddev in seconds, and
+    "cpu": the mean of user and system time, which a busy machine moves
+    less than it moves the wall time.
     |prepare|, an argv, runs before every timed run."""
     with tempfile.TemporaryDirectory() as work:
         export = os.path.join(work, "times.json")
@@ -50,7 +52,8 @@ def times(commands, runs, warmup=20, prepare=None):
             raise Failure(f"hyperfine: status {run.returncode}\n{run.stderr}")
         with open(export) as f:
             results = json.load(f)["results"]
-    return [{k: r[k] for k in ("median", "mean", "min", "stddev")} for r in results]
+    return [{**{k: r[k] for k in ("median", "mean", "min", "stddev")},
+             "cpu": r["user"] + r["system"]} for r in results]
 
 
 def peak_kib(argv):
