@@ -63,8 +63,8 @@ const char kUsage[] =
     "its file name without extension. A file's source is stored when it\n"
     "calls SOURCELINE; --with-source stores every file's source (for traces\n"
     "and error messages), --without-source none. --target packs for another\n"
-    "architecture (amd64, arm64, armel, armhf, i386, mips64el, mipsel, ppc64el,\n"
-    "s390x; those whose interpreter reads another image layout than this\n"
+    "architecture (%s;\n"
+    "those whose interpreter reads another image layout than this\n"
     "machine's are tokenized by their own, under qemu-user or --emulator's\n"
     "PROGRAM); a list of targets, or all, writes PROGRAM-ARCH for each, into\n"
     "the directory OUTPUT, as -o DIR/ does for one. --list-targets shows\n"
@@ -78,6 +78,14 @@ const char kUsage[] =
     "source of its program, or of the file NAME, to standard output;\n"
     "--data-out writes its data file NAME.\n"
     "PROGRAM - reads the program from standard input (then -o is needed).\n";
+
+// Every target rxpack knows, as "amd64, arm64, ...".
+std::string TargetNames() {
+  std::string names;
+  for (const targets::Target& target : targets::All())
+    names += (names.empty() ? "" : ", ") + std::string(target.name);
+  return names;
+}
 
 // Every failure ends here: one line on standard error, the temporary file
 // removed if one is being written, then |status|.
@@ -465,7 +473,7 @@ int Run(int argc, char** argv, const AddressWords& words) {
   if (!ParseCommandLine(argc, argv, InstalledTargets, &line, &error)) UsageError(error);
   switch (line.mode) {
     case CommandLine::kHelp:
-      std::fputs(kUsage, stdout);
+      std::printf(kUsage, TargetNames().c_str());
       return 0;
     case CommandLine::kVersion:
       std::printf("rxpack %s (%s)\n", TEMPUS_VERSION, InterpreterVersion().c_str());
