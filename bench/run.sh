@@ -47,7 +47,7 @@ cat "$root/script/testfunctions.rex" "$root/script/tempus.rex" |
 } >"$out/figures.md"
 cat "$out/figures.md"
 status=0
-for bench in startup large size calls modules rexxutil queue sweep; do
+for bench in startup large size calls modules rexxutil queue data_files sweep; do
   python3 "$root/bench/$bench.py" "$build" >"$out/$bench.md" || {
     echo "bench/$bench.py: failed" >&2
     status=1
