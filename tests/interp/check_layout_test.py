@@ -4,7 +4,9 @@ value of the linked build's table moved by one word (a node type by one),
 the next `cmake --build` stops, saying which value differs and, where it
 can, where the interpreter has it; put back, the build passes again. A
 libregina.a that changes is checked again at the next build, and one of
-another version stops it."""
+another version stops it. The 32-bit values are moved in a build for a
+32-bit target of this build's stubs (its toolchain and emulator), where
+there is one."""
 import os
 import re
 import shutil
@@ -17,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 PROBE = os.path.join(HERE, "probe")
 WORD = struct.calcsize("P")
+BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", os.path.join(ROOT, "build")))
 STOPPED = "is not the interpreter build that interp/internals.h was verified against"
 
 
@@ -27,7 +30,8 @@ def run(*command):
 class Probe:
     """A copy of cmake/ and interp/ with its own build of the check."""
 
-    def __init__(self, where):
+    def __init__(self, where, toolchain=None):
+        self.toolchain = toolchain
         self.source = os.path.join(where, "src")
         self.build = os.path.join(where, "build")
         for folder in ("cmake", "interp"):
@@ -38,6 +42,8 @@ class Probe:
         self.configure()
 
     def configure(self, *options):
+        if self.toolchain:
+            options += ("-DCMAKE_TOOLCHAIN_FILE=" + self.toolchain,)
         ran = run("cmake", "-S", PROBE, "-B", self.build, "-DTEMPUS_SOURCE=" + self.source,
                   *options)
         if ran.returncode != 0:
@@ -65,19 +71,19 @@ class Probe:
         return at, end
 
 
-def edits(text, span):
+def edits(text, span, word):
     """(name, edited text, new value) for each value of the table, moved by
-    one word, and for each node type, moved by one."""
+    one |word|, and for each node type, moved by one."""
     at, end = span
     # In a 32-bit value that depends on the interpreter's time_t, the
     # first, for x86.
     offset = re.compile(r"#define (TEMPUS_\w+) TEMPUS_OFFSET\((0x[0-9a-f]+), "
                         r"(?:TEMPUS_BY_TIME\()?(0x[0-9a-f]+)")
     for m in offset.finditer(text, at, end):
-        group = 2 if WORD == 8 else 3
-        value = int(m.group(group), 16) + WORD
+        group = 2 if word == 8 else 3
+        value = int(m.group(group), 16) + word
         yield m.group(1), text[:m.start(group)] + hex(value) + text[m.end(group):], hex(value)
-    if WORD == 8:  # the image's layout, read from 64-bit images only
+    if word == 8:  # the image's layout, read from 64-bit images only
         plain = re.compile(r"#define (TEMPUS_IMAGE_\w+) (0x[0-9a-f]+)\n")
         for m in plain.finditer(text, at, end):
             value = int(m.group(2), 16) + 8
@@ -111,13 +117,22 @@ SAID = {
 }
 
 
+def a_32_bit_toolchain():
+    """The toolchain of a 32-bit target's stub in this build, if any."""
+    for arch in ("i386", "armhf", "armel", "mipsel"):
+        toolchain = os.path.join(BUILD, "stubs", arch, "toolchain.cmake")
+        if os.path.exists(toolchain):
+            return toolchain
+    return None
+
+
 class CheckLayoutTest(unittest.TestCase):
-    def test_each_value_moved_stops_the_next_build(self):
+    def each_value_moved_stops_the_next_build(self, toolchain, word):
         with tempfile.TemporaryDirectory() as where:
-            probe = Probe(where)
+            probe = Probe(where, toolchain)
             status, said = probe.build_with(probe.text)
             self.assertEqual(status, 0, said)
-            cases = list(edits(probe.text, probe.table()))
+            cases = list(edits(probe.text, probe.table(), word))
             self.assertTrue(cases)
             for name, text, value in cases:
                 with self.subTest(name):
@@ -130,6 +145,15 @@ class CheckLayoutTest(unittest.TestCase):
                         self.assertIn("an image's nodes", said)
             status, said = probe.build_with(probe.text)
             self.assertEqual(status, 0, said)
+
+    def test_each_value_moved_stops_the_next_build(self):
+        self.each_value_moved_stops_the_next_build(None, WORD)
+
+    def test_each_32_bit_value_moved_stops_the_next_build_of_a_32_bit_target(self):
+        toolchain = a_32_bit_toolchain() if WORD == 8 else None
+        if not toolchain:
+            self.skipTest("no 32-bit target's stub in " + BUILD)
+        self.each_value_moved_stops_the_next_build(toolchain, 4)
 
     def test_a_changed_library_is_checked_again_at_the_next_build(self):
         with tempfile.TemporaryDirectory() as where:
