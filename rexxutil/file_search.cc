@@ -23,6 +23,7 @@ namespace {
 
 constexpr size_t kBlock = 1 << 20, kBlocksAhead = 3;
 constexpr size_t kSample = 1 << 16;
+constexpr size_t kPart = 1 << 16;  // the lines found are held in parts of this size
 
 // Upper case as the C library has it in the current locale, a table of
 // every byte; |ascii| tells whether it changes a to z only.
@@ -185,12 +186,21 @@ void SearchBlock(const char* begin, const char* end, const Finder& finder, size_
 }
 
 // The lines a search found, one after another, each with its number in
-// front when numbered ("12:text"), in parts of about a megabyte, each
-// freed once stored, so that the lines are held twice only a part at a time.
+// front when numbered ("12:text"), in parts, each freed once stored, so
+// that the lines are held twice only a part at a time.
 class Found {
  public:
   void Add(bool numbered, int64_t number, const char* line, size_t size) {
-    if (parts_.empty() || parts_.back().text.size() >= kBlock) parts_.emplace_back();
+    if (parts_.empty() || parts_.back().text.size() + size + 24 > parts_.back().text.capacity()) {
+      // Each part is made its full size at once (growing one by doubling
+      // cost a fifth of a search that finds many lines), 64 KB or the
+      // line's size: small enough to come from the heap, where the stores
+      // that follow reuse it once it is let go.
+      size_t room = std::max(kPart, size + 24);
+      parts_.emplace_back();
+      parts_.back().text.reserve(room);
+      parts_.back().ends.reserve(room / 32);
+    }
     Part& part = parts_.back();
     if (numbered) {
       char head[24];
