@@ -58,9 +58,14 @@ class PackageTest(unittest.TestCase):
     def test_lintian_reports_nothing_but_the_explained_override(self):
         result = run(["lintian", "--show-overrides", self.deb])
         tags = re.findall(r"^([EWO]): tempus: (\S+) (.*)$", result.stdout, re.M)
-        problems = [t for t in tags if t[0] != "O"]
+        # Which of the two static tags lintian gives a stub depends on how
+        # each target of the release links (static-pie or plain static), so
+        # one of those overrides may go unused (Debian 13's lintian says so).
+        problems = [t for t in tags if t[0] != "O" and not (
+            t[1] == "mismatched-override" and t[2].split()[0] in STATIC_TAGS)]
         self.assertEqual(problems, [], result.stdout)
-        overridden = {(tag, re.search(r"\[(.*)\]$", rest).group(1)) for _, tag, rest in tags}
+        overridden = {(tag, re.search(r"\[(.*)\]$", rest).group(1)) for kind, tag, rest in tags
+                      if kind == "O"}
         stubs = {("binary-from-other-architecture", name) for name in CROSS_STUBS
                  if os.path.exists(os.path.join(self.root, name))}
         self.assertLessEqual(stubs, overridden, result.stdout)
