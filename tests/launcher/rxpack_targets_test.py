@@ -4,6 +4,7 @@ The cases that need another target's stub skip when it was not built."""
 import os
 import resource
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -96,6 +97,23 @@ class RxpackTargetsTest(unittest.TestCase):
         result = self.rxpack("--target", "amd64", "-o", "dist/", "hello.rex")
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"'dist/': it exists and is not a directory", result.stderr)
+
+    def test_info_shows_the_rxpack_that_wrote_a_file(self):
+        self.assertEqual(self.rxpack("hello.rex").returncode, 0)
+        path = os.path.join(self.dir, "hello")
+        version = self.rxpack("--version").stdout.split()[1]
+        info = self.rxpack("--info", path)
+        self.assertIn(b"\npacked by:      rxpack %s\n" % version, info.stdout)
+        # A file an older rxpack wrote has zeros there, and runs as before.
+        with open(path, "r+b") as f:
+            data = f.read()
+            (h,) = struct.unpack_from("<I", data, 60)
+            f.seek(h + 24)
+            f.write(bytes(16))
+        info = self.rxpack("--info", path)
+        self.assertEqual(info.returncode, 0, info.stdout)
+        self.assertIn(b"\npacked by:      (not recorded)\n", info.stdout)
+        self.assertEqual(run([path, "world"]).stdout, b"hello world\n")
 
     @needs("armhf")
     def test_info_without_the_targets_tokenizer_says_it_could_not_check(self):
