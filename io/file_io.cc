@@ -62,6 +62,22 @@ std::string FollowLinks(const std::string& path) {
   return path;
 }
 
+std::string NameOfOpen(int fd, const std::string& path) {
+  std::string name;
+  char link[64], target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, target, sizeof target);
+  if (n > 0 && static_cast<size_t>(n) < sizeof target && target[0] == '/')
+    name.assign(target, static_cast<size_t>(n));
+  else
+    name = FollowLinks(path);
+  struct stat held, named;
+  if (fstat(fd, &held) != 0 || lstat(name.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
+      named.st_ino != held.st_ino)
+    return "";
+  return name;
+}
+
 std::string WorkingCopyName(const std::string& path, const std::string& suffix) {
   return path + "." + suffix;
 }

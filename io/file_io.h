@@ -35,6 +35,12 @@ bool ReadFile(const std::string& path, std::string* text);
 // most 40 links are followed.
 std::string FollowLinks(const std::string& path);
 
+// The name to replace the open file |fd| by, |path| being the name it was
+// opened by: found through the system (/proc/self/fd, the links the kernel
+// followed, so that its guards for links held), else by FollowLinks; ""
+// when that name no longer names the file |fd|.
+std::string NameOfOpen(int fd, const std::string& path);
+
 // The working copy for replacing |path|: "DIR/NAME.SUFFIX" beside it.
 // Callers that serialise their writers pass a fixed |suffix|, so that a
 // copy left by a killed writer is the one the next writer takes over.

@@ -101,26 +101,6 @@ IniText* Parse(const std::string& name, int fd, const struct stat& status) {
   return Remember(name, fd, status, std::make_unique<IniText>(text), Racy(status.st_mtim));
 }
 
-// The name to replace the open file |fd| by, found through the system
-// (the name it was opened by, its links followed by the kernel) or, where
-// /proc is not there, by following |path|'s links; "" when that name no
-// longer names the file.
-std::string OwnName(int fd, const std::string& path, const struct stat& held) {
-  std::string name;
-  char link[64], target[4096];
-  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  ssize_t n = readlink(link, target, sizeof target);
-  if (n > 0 && static_cast<size_t>(n) < sizeof target && target[0] == '/')
-    name.assign(target, static_cast<size_t>(n));
-  else
-    name = io::FollowLinks(path);
-  struct stat named;
-  if (lstat(name.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
-      named.st_ino != held.st_ino)
-    return "";
-  return name;
-}
-
 // Waits for an exclusive lock on |fd|. A signal that would end the program
 // (Ctrl-C, SIGTERM, SIGHUP) ends the wait: false then, and the signal is
 // raised again once the wait is over, for the interpreter's handler.
@@ -172,13 +152,8 @@ int OpenLocked(const std::string& path, bool* created, std::string* name) {
       *created = fd >= 0;
     }
     if (fd < 0) return -1;  // read-only (EACCES) included
-    struct stat held;
-    if (fstat(fd, &held) != 0) {
-      close(fd);
-      return -1;
-    }
     bool locked = LockWaiting(fd);
-    *name = OwnName(fd, path, held);
+    *name = io::NameOfOpen(fd, path);
     if (locked && !name->empty()) return fd;
     if (*created && !name->empty()) unlink(name->c_str());  // not left behind
     close(fd);

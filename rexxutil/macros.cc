@@ -161,13 +161,26 @@ APIRET APIENTRY SysSaveRexxMacroSpace(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PR
     text += name + " " + macro.order + " " + std::to_string(macro.source.size()) + "\n" +
             macro.source + "\n";
   // The file is replaced whole (a kill or a full disk leaves the old one),
-  // through a link the file it names; it keeps its mode, a new one has
-  // that of a file the program makes.
-  std::string name = io::FollowLinks(Arg(argc, argv, 0));
+  // through a link the file it names, found as the kernel follows the link
+  // (its guard for links in sticky directories holds); it keeps its mode, a
+  // new one has that of a file the program makes. A file made here for a
+  // link that names none goes again when it cannot be written.
+  std::string path = Arg(argc, argv, 0), name = path;
+  bool made = false;
+  int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+  struct stat link;
+  if (fd < 0 && errno == ENOENT && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    made = fd >= 0;
+  }
+  if (fd < 0 && errno != ENOENT) return Answer(result, RXMACRO_FILE_ERROR);
   struct stat status;
   mode_t mode;
-  if (stat(name.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) return Answer(result, RXMACRO_FILE_ERROR);
+  if (fd >= 0) {
+    name = io::NameOfOpen(fd, path);
+    bool usable = !name.empty() && fstat(fd, &status) == 0 && !S_ISDIR(status.st_mode);
+    close(fd);
+    if (!usable) return Answer(result, RXMACRO_FILE_ERROR);
     mode = status.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
@@ -175,6 +188,7 @@ APIRET APIENTRY SysSaveRexxMacroSpace(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PR
     mode = 0666 & ~mask;
   }
   bool ok = io::ReplaceFile(name, name + ".rxmacro-XXXXXX", text, mode);
+  if (!ok && made) unlink(name.c_str());
   return Answer(result, ok ? RXMACRO_OK : RXMACRO_FILE_ERROR);
 }
 

@@ -138,9 +138,12 @@ class StickyDirectoryTest(Scratch):
             f.write("[S]\nK=root's\n")
         subprocess.run(NOBODY + ["ln", "-s", os.path.join(target, "victim.ini"),
                                  self.path("trap.ini")], check=True)
+        subprocess.run(NOBODY + ["ln", "-s", os.path.join(target, "victim.ini"),
+                                 self.path("trap.bin")], check=True)
         out = self.run_packed("say SysIni('trap.ini', 'S', 'k')\n"
-                              "say SysIni('trap.ini', 'S', 'k', 'changed')\n")
-        self.assertEqual(out, ("ERROR:\nERROR:\n", ""))
+                              "say SysIni('trap.ini', 'S', 'k', 'changed')\n"
+                              "say SysSaveRexxMacroSpace('trap.bin')\n")
+        self.assertEqual(out, ("ERROR:\nERROR:\n5\n", ""))
         with open(os.path.join(target, "victim.ini")) as f:
             self.assertEqual(f.read(), "[S]\nK=root's\n")
 
