@@ -289,6 +289,11 @@ using VersionedFstatFunction = int (*)(int, int, struct stat*);
 
 int Open(OpenFunction real, const char* path, int flags, mode_t mode) {
   if (Entry* entry = Bundled(path)) {
+    // The file is there, and it is no directory.
+    if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) || (flags & O_DIRECTORY)) {
+      errno = flags & O_DIRECTORY ? ENOTDIR : EEXIST;
+      return -1;
+    }
     if (!data_files::Writes(flags)) return data_files::OpenBundled(entry, flags);
     if (!(flags & O_TRUNC) && !data_files::Materialize(entry, path)) return -1;
   }
