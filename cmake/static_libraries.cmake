@@ -68,10 +68,8 @@ function(tempus_static_program target)
                                    ${TEMPUS_LIBC_DIR}/interpreter_stat.cc
                                    ${TEMPUS_LIBC_DIR}/terminate.cc
                                    ${TEMPUS_LIBC_DIR}/lazy_seed.cc)
-  # The stat entries the interpreter calls take its struct stat, with the C
-  # library's old 32-bit time on 32-bit targets.
-  set_source_files_properties(${TEMPUS_LIBC_DIR}/interpreter_stat.cc PROPERTIES
-                              COMPILE_OPTIONS -U_TIME_BITS)
+  # (libc/interpreter_stat.cc, the stat entries the interpreter calls, is
+  # built with its time: the C library's old 32-bit one on 32-bit targets.)
   # There the project's own code, built with 64-bit time, calls the clock by
   # the names of the 64-bit functions; the interpreter calls the old ones
   # (libc/preloaded_clock.cc wraps both).

@@ -3,13 +3,15 @@
 // C library's old stat entries that its libregina.a calls: those with
 // 64-bit sizes on 32-bit targets.
 //
-// This file is built with the interpreter's time_t (cmake/static_libraries.cmake
-// takes _TIME_BITS=64 away from it): on a 32-bit target libregina.a keeps
-// the C library's 32-bit time, so the struct stat it hands these entries
-// is the one with 32-bit seconds, not the one the rest of this code sees.
+// This file is built with the interpreter's time_t, without the
+// _TIME_BITS=64 of the rest (cmake/settings.cmake): on a 32-bit target
+// libregina.a keeps the C library's 32-bit time, so the struct stat it
+// hands these entries is the one with 32-bit seconds, not the one the rest
+// of this code sees.
+#undef _TIME_BITS
 #include <sys/stat.h>
 
-#if defined(__USE_TIME_BITS64)
+#if defined(__USE_TIME_BITS64) && __TIMESIZE == 32
 #error "interpreter_stat.cc must be built with the interpreter's (32-bit) time_t"
 #endif
 
