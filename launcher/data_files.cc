@@ -33,17 +33,21 @@ int __real_open64(const char* path, int flags, ...);
 FILE* __real_fopen64(const char* path, const char* mode);
 int __real_stat64(const char* path, struct stat* buf);
 int __real_lstat64(const char* path, struct stat* buf);
-int __real___xstat64(int version, const char* path, struct stat* buf);
-int __real___lxstat64(int version, const char* path, struct stat* buf);
-int __real___fxstat64(int version, int fd, struct stat* buf);
+// The C library's old stat entries, which only a static program wraps
+// (cmake/static_libraries.cmake, for the interpreter's calls): weak, so
+// that a sanitized build, linked to the shared C library without those
+// wrappers and never calling these, links too.
+__attribute__((weak)) int __real___xstat64(int version, const char* path, struct stat* buf);
+__attribute__((weak)) int __real___lxstat64(int version, const char* path, struct stat* buf);
+__attribute__((weak)) int __real___fxstat64(int version, int fd, struct stat* buf);
 #if TEMPUS_PLAIN_NAMES
 int __real_open(const char* path, int flags, ...);
 FILE* __real_fopen(const char* path, const char* mode);
 int __real_stat(const char* path, struct stat* buf);
 int __real_lstat(const char* path, struct stat* buf);
-int __real___xstat(int version, const char* path, struct stat* buf);
-int __real___fxstat(int version, int fd, struct stat* buf);
-int __real___lxstat(int version, const char* path, struct stat* buf);
+__attribute__((weak)) int __real___xstat(int version, const char* path, struct stat* buf);
+__attribute__((weak)) int __real___fxstat(int version, int fd, struct stat* buf);
+__attribute__((weak)) int __real___lxstat(int version, const char* path, struct stat* buf);
 #endif
 // Each stat's own fstat, which fills the structure it fills, named by
 // its symbol: on a 32-bit machine stat64's has 32-bit times, and the stat
