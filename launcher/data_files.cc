@@ -400,6 +400,20 @@ int tempus_lstat_path(int version, const char* path, struct stat* buf) {
 }
 #endif
 
+#if TEMPUS_WRAP_INTERPRETER_STAT
+// A program linked without those wrappers (a sanitized build, which is not
+// static) has the interpreter's entries come here directly.
+int __wrap___xstat(int version, const char* path, struct stat* buf) {
+  return tempus_stat_path(version, path, buf);
+}
+int __wrap___lxstat(int version, const char* path, struct stat* buf) {
+  return tempus_lstat_path(version, path, buf);
+}
+int __wrap___fxstat(int version, int fd, struct stat* buf) {
+  return __real___fxstat(version, fd, buf);
+}
+#endif
+
 namespace {
 
 // Reading a bundled file is allowed; writing it writes the real file, so
