@@ -367,6 +367,11 @@ void CheckImage() {
 
 std::string LayoutDifferences() {
   differences.clear();
+#ifdef TEMPUS_UNVERIFIED_BUILD
+  Differs("internals.h has no values for \"" TEMPUS_REGINA_VERSION "\" (TEMPUS_REGINA " +
+          std::to_string(TEMPUS_REGINA) + "); what follows is compared with those of \"" +
+          kVerifiedVersion + "\"");
+#endif
   RexxRegisterFunctionExe(kFunction, CheckFunction);
   RexxRegisterSubcomExe(kEnvironment, CommandHandler, nullptr);
   std::string program = std::string("trace off; address ") + kEnvironment + "\n" +

@@ -179,6 +179,7 @@ class CheckLayoutTest(unittest.TestCase):
             status, said = probe.build_with()
             self.assertNotEqual(status, 0, said)
             self.assertIn('the interpreter is "%s' % other, said)
+            self.assertIn('internals.h has no values for "%s' % other, said)
 
     def test_another_version_stops_the_build_saying_so(self):
         with tempfile.TemporaryDirectory() as where:
