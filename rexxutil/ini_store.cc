@@ -258,13 +258,16 @@ bool ChangeIni(const std::string& path, const std::function<void(IniText*)>& cha
     int now;  // what was written is what the file holds, for the next call
     written = io::ReplaceFile(name, name + ".sysini-XXXXXX", contents, status.st_mode & 07777,
                               status.st_uid, status.st_gid, &now);
+    bool in_place = false;
     if (!written && (errno == EPERM || errno == EACCES)) {  // no rename over it: in place
-      written = WriteInPlace(fd, contents, status);
+      written = in_place = WriteInPlace(fd, contents, status);
       now = written ? dup(fd) : -1;
     }
+    // A file changed in place keeps its inode: another change in the same
+    // tick of the clock might then go unseen, as for any file read.
     struct stat now_status;
     if (written && fstat(now, &now_status) == 0)
-      Remember(path, now, now_status, std::move(text), false);
+      Remember(path, now, now_status, std::move(text), in_place && Racy(now_status.st_mtim));
     else if (written)
       close(now);
     ok = written;
