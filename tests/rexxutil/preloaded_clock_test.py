@@ -24,7 +24,8 @@ PROGRAM = ("say date('S') time('M')\n"
            "say stream('old.txt', 'c', 'query timestamp')\n"
            "say SysGetFileDateTime('old.txt') SysGetFileDateTime('old.txt', 'A')\n"
            "call SysFileTree 'old.txt', 'f.', 'FT'; say word(f.1, 1)\n"
-           "call time 'R'; call SysSleep 1; say time('E')\n")
+           "call time 'R'; call SysSleep 1; say time('E')\n"
+           "parse version v; say word(v, 2)\n")
 LOAD = "call RxFuncAdd 'SysLoadFuncs', 'RexxUtil', 'SysLoadFuncs'\ncall SysLoadFuncs\n"
 REGUTIL = "call RxFuncAdd 'SysLoadFuncs', 'regutil', 'SysLoadFuncs'\ncall SysLoadFuncs\n"
 
@@ -71,8 +72,12 @@ class FaketimeTest(unittest.TestCase):
                 # A file time moved by a clock that starts at a time or runs at
                 # a rate depends on the instant each program started: to a
                 # second or two (to the minute in SysFileTree's line).
-                times = [file_times(r.stdout) for r in (packed, regina)]
-                for ours, theirs, within in zip(*times, (2, 2, 2, 61)):
+                # STREAM's is moved only for an interpreter that calls the C
+                # library's old stat entries (3.6, as Debian 12 builds it; 3.9.5
+                # on Debian 13 calls the new ones, which are not wrapped).
+                old_entries = packed.stdout.split(b"\n")[5] == b"3.6"
+                times = [file_times(r.stdout)[0 if old_entries else 1:] for r in (packed, regina)]
+                for ours, theirs, within in zip(*times, (2, 2, 2, 61)[0 if old_entries else 1:]):
                     self.assertLessEqual(abs(ours - theirs), within, (clock, times))
                 # The sleep, as each program's clock counts it.
                 elapsed = [float(r.stdout.split(b"\n")[4]) for r in (packed, regina)]
