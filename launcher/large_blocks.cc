@@ -6,6 +6,7 @@
 // and free; smaller blocks are the C library's as before.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -74,7 +75,7 @@ void* __wrap_malloc(size_t size) {
 }
 
 void* __wrap_calloc(size_t count, size_t size) {
-  if (size && count >= kLarge / size && count <= SIZE_MAX / size)
+  if (size && count <= SIZE_MAX / size && count * size >= kLarge)
     if (void* block = Take(count * size)) return block;  // fresh pages are zero
   return __real_calloc(count, size);
 }
