@@ -4,7 +4,8 @@
 # library's "Using 'getpwuid' in statically linked applications requires at
 # runtime the shared libraries ..." for the name lookups that libc/ wraps
 # and configures to use only the lookups built into that library
-# (libc/builtin_lookups.cc), with the "in function" line before each. With
+# (libc/builtin_lookups.cc), with the "in function" line before each and
+# the note that binutils 2.44 (Debian 13) prints after each. With
 # --werror as the first argument any other linker warning fails the link,
 # and its output is removed.
 # Usage: sh cmake/link_warnings.sh [--werror] COMMAND ...
@@ -21,8 +22,12 @@ for arg in "$@"; do
 done
 rest=$(awk '
   /: warning: Using .(getpwuid|getpwnam|getgrgid|getgrnam|gethostbyname|getaddrinfo). in statically linked applications requires at runtime the shared libraries from the glibc version used for linking$/ {
-    held = ""; next
+    held = ""; dropped = 1; next
   }
+  dropped && /: note: the message above does not take linker garbage collection into account$/ {
+    next
+  }
+  { dropped = 0 }
   /: in function .*:$/ { if (held != "") print held; held = $0; next }
   { if (held != "") print held; held = ""; print }
   END { if (held != "") print held }' "$said")

@@ -15,6 +15,7 @@ KNOWN = ("(.text+0x2fb4): warning: Using '%s' in statically linked applications 
          "runtime the shared libraries from the glibc version used for linking")
 IN_FUNCTION = LD + ": /x/libregina.a(files.o): in function `getstatus':"
 OTHER = LD + ": warning: /x/y.o: missing .note.GNU-stack section implies executable stack"
+NOTE = LD + ": /x/libregina.a(files.o): note: the message above does not take linker garbage collection into account"
 
 
 class LinkWarningsTest(unittest.TestCase):
@@ -34,6 +35,8 @@ class LinkWarningsTest(unittest.TestCase):
         known = [IN_FUNCTION, KNOWN % "getgrgid", KNOWN % "getpwuid", LD + ": " + KNOWN % "getaddrinfo"]
         cases = [
             (known, ""),
+            (known + [NOTE, KNOWN % "getpwnam", NOTE], ""),  # binutils 2.44
+            ([OTHER, NOTE], OTHER + "\n" + NOTE + "\n"),
             (known + [OTHER], OTHER + "\n"),
             ([IN_FUNCTION, "undefined reference to `crypt'"],
              IN_FUNCTION + "\nundefined reference to `crypt'\n"),
