@@ -33,9 +33,11 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK
 # file system with large inode numbers or a file dated after 2038-01-19, so
 # that a packed file with such a date could not read itself, and RexxUtil's
 # SysFileTree would find nothing. The interpreter's libregina.a keeps the
-# C library's 32-bit time there: no value whose layout holds a time_t
-# passes between it and this code, but for the clock functions that libc/
-# wraps for it, which are built with its time (cmake/static_libraries.cmake).
+# C library's 32-bit time on Debian 12's 32-bit targets and Debian 13's
+# i386 (Debian 13's armel and armhf one has 64-bit time): no value whose
+# layout holds a time_t passes between it and this code, but in the clock
+# and stat functions that libc/ wraps for it, which take its own types
+# (libc/preloaded_clock.cc, libc/interpreter_stat.cc).
 add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
 
 include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)

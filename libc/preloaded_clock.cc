@@ -32,11 +32,12 @@
 #include <unistd.h>
 
 // On a 32-bit target this code is built with 64-bit time
-// (cmake/settings.cmake) while the interpreter's libregina.a keeps the C
-// library's old 32-bit time: it calls time, gettimeofday and clock_gettime
-// with 32-bit seconds, this code's own calls go to __time64,
-// __gettimeofday64 and __clock_gettime64. Both sets are wrapped
-// (cmake/static_libraries.cmake), the old ones with the old types.
+// (cmake/settings.cmake), and its calls go to __time64, __gettimeofday64
+// and __clock_gettime64, as those of an interpreter built so do (Debian
+// 13's armel and armhf). An interpreter that keeps the C library's old
+// 32-bit time (Debian 12's 32-bit targets, Debian 13's i386) calls time,
+// gettimeofday and clock_gettime with 32-bit seconds. Both sets are
+// wrapped (cmake/static_libraries.cmake), the old ones with the old types.
 #if defined(__USE_TIME_BITS64) && __TIMESIZE == 32
 #define TEMPUS_TWO_CLOCKS 1
 #include <stdint.h>
