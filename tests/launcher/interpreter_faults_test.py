@@ -10,7 +10,8 @@ import unittest
 
 from packing import pack, run
 
-# Each line prints one answer; none of these faults visibly under regina.
+# Each line prints one answer; none of these faults visibly under Regina
+# 3.6, and 3.9.5 faults only after the last of them.
 ANSWERS = r"""
 say '['upper('foobar', 8, 3)']' '['lower('FOOBAR', 8, 3)']'
 say '['upper('foobar', 1, 2)']' '['lower('FOOBAR', 4, 6)']'
@@ -40,11 +41,20 @@ class CaseFunctionsTest(unittest.TestCase):
 
     def test_answers_as_regina(self):
         packed = run([pack(ANSWERS, self.dir)])
-        interpreted = run(["regina", os.path.join(self.dir, "prog.rex")])
         self.assertEqual((packed.stdout, packed.stderr, packed.returncode),
-                         (interpreted.stdout, interpreted.stderr, interpreted.returncode))
-        self.assertIn(b"[foobar] [FOOBAR]\n[FOobar] [FOObar]\n[fOOBAR****] [FOOBAR****]\n",
-                      packed.stdout)
+                         (b"[foobar] [FOOBAR]\n[FOobar] [FOObar]\n[fOOBAR****] [FOOBAR****]\n"
+                          b"[   ] [abc] [aBC]\n[foobar] [FOOBAR]\n"
+                          b"Error 40.14: UPPER argument 2 must be positive; found \"0\" 40\n",
+                          b"", 0))
+        interpreted = run(["regina", os.path.join(self.dir, "prog.rex")])
+        if interpreted.returncode < 0:
+            # Regina 3.9.5 writes past the same results, and ends with
+            # SIGSEGV after the fifth line: up to there it agrees.
+            self.assertTrue(packed.stdout.startswith(interpreted.stdout), interpreted.stdout)
+            self.assertGreaterEqual(interpreted.stdout.count(b"\n"), 5)
+        else:
+            self.assertEqual((packed.stdout, packed.stderr, packed.returncode),
+                             (interpreted.stdout, interpreted.stderr, interpreted.returncode))
 
     def test_start_past_the_end_of_a_long_string(self):
         result = run([pack(LONG_STRING, self.dir)])
