@@ -46,7 +46,7 @@ const Case kCases[] = {
     {"SysRequestMutexSem('x', 1, 2)", "Error 40"},
     {"SysIni()", "Error 40"},
     {"SysIni('a.ini')", "Error 40"},
-    {"SysIni('a.ini', 'b', 'c', 'd', 'e')", "Error 40"},
+    {"SysIni('a.ini', 'b', 'c', 'd', 'e', 'f')", "Error 40"},
     {"SysToUnicode('a', , , )", "Error 40"},
     {"SysFromUnicode('a', , , , )", "Error 40"},
     {"SysAddRexxMacro('m', 'f', 'B', 1)", "Error 40"},

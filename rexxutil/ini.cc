@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "build_version.h"
 #include "call.h"
 #include "family.h"
 #include "ini_store.h"
@@ -42,7 +43,9 @@ APIRET NothingInto(PRXSTRING result, const std::string& stem) {
 
 // SysIni([file], app, key, value), with the special words ALL: and DELETE:.
 APIRET APIENTRY SysIni(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
-  if (argc < 2 || argc > 4 || !HasArg(argc, argv, 1) || Arg(argc, argv, 1).empty())
+  // regutil 3.9 takes a fifth argument (whether names keep their case).
+  ULONG most = interp::ReginaBuild() >= 30900 ? 5 : 4;
+  if (argc < 2 || argc > most || !HasArg(argc, argv, 1) || Arg(argc, argv, 1).empty())
     return kIncorrectCall;
   std::string path = HasArg(argc, argv, 0) && argv[0].strlength ? Arg(argc, argv, 0) : kDefaultFile;
   // Blanks around a name do not count, here as in the file.

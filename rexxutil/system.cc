@@ -11,6 +11,7 @@
 #include <ctime>
 #include <string>
 
+#include "build_version.h"
 #include "call.h"
 #include "family.h"
 #include "numbers.h"
@@ -94,8 +95,9 @@ APIRET APIENTRY SysVersion(PCSZ, ULONG, PRXSTRING, PCSZ, PRXSTRING result) {
 }
 
 // The regutil release whose functions and answers these are.
+// regutil gives the version of the interpreter it came with.
 APIRET APIENTRY SysUtilVersion(PCSZ, ULONG, PRXSTRING, PCSZ, PRXSTRING result) {
-  return SetResult(result, "3.6");
+  return SetResult(result, interp::ReginaMajorMinor());
 }
 
 // What regutil answers on Linux for the other systems' functions.

@@ -11,7 +11,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher"))
-from packing import pack  # noqa: E402
+from packing import interpreter, pack  # noqa: E402
 
 LOAD = "call RxFuncAdd 'SysLoadFuncs', 'RexxUtil', 'SysLoadFuncs'\ncall SysLoadFuncs\n"
 
@@ -361,7 +361,8 @@ class MacroSpaceTest(PackedProgram):
             "say SysDropRexxMacro('SysUtilVersion') RxFuncQuery('SysUtilVersion') SysUtilVersion()\n"
             "say SysAddRexxMacro('SysFileSystemType', 'm.rex') SysClearRexxMacroSpace(),\n"
             "  RxFuncQuery('SysFileSystemType') SysFileSystemType()\n")
-        self.assertEqual(out, ["0 3.6", "0 0 3.6", "0 0 0 UFS"])
+        version = ".".join(interpreter().split(".")[:2])  # regutil's: "3.6", "3.9"
+        self.assertEqual(out, ["0 " + version, "0 0 " + version, "0 0 0 UFS"])
 
 
 class NoTerminalTest(PackedProgram):
