@@ -5,7 +5,7 @@
 Links the stub again as BUILD links it, with a linker map, and adds up the
 bytes of every input section that ends up in the file, by where it came
 from: the interpreter (libregina.a), the C library (glibc's archives and
-start files), the C++ runtime (libstdc++, libgcc), zlib, RexxUtil, our own
+start files), the C++ runtime (libstdc++, libgcc), RexxUtil, our own
 code, and what the linker makes (relocations, symbol and unwind tables).
 Sections that take no room in the file (.bss, .tbss) and those that
 stripping removes are left out. Prints markdown.
@@ -23,7 +23,6 @@ PARTS = [  # (part, pattern of the input file), first match wins
     ("interpreter (Regina)", r"libregina\.a"),
     ("C library (glibc)", r"/lib(c|m|m-[\d.]+|mvec|dl|pthread|rt)\.a|/[rS]?crt1\.o|/crt[in]\.o"),
     ("C++ runtime (libstdc++, libgcc)", r"libstdc\+\+\.a|libgcc(_eh)?\.a|crtbegin|crtend"),
-    ("zlib", r"libz\.a"),
     ("RexxUtil", r"rexxutil"),
     ("our own code", r"."),
 ]

@@ -6,7 +6,6 @@
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <map>
 
+#include "crc32.h"
 #include "image_reader.h"
 #include "report.h"
 
@@ -118,13 +118,13 @@ bool CopyFile(int from, int to, size_t size) {
 // Copies the stored bytes of |part| to |fd|, checking them on the way.
 bool Copy(const PartEntry& part, int fd) {
   static char buffer[1 << 20];
-  uLong crc = crc32(0, nullptr, 0);
+  uint32_t crc = 0;
   for (uint32_t done = 0; done < part.length;) {
     size_t want = std::min<size_t>(sizeof buffer, part.length - done);
     ssize_t n = pread(packed_fd, buffer, want, static_cast<off_t>(part.offset) + done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) Damaged();
-    crc = crc32(crc, reinterpret_cast<Bytef*>(buffer), static_cast<uInt>(n));
+    crc = Crc32(crc, buffer, static_cast<size_t>(n));
     if (!WriteAll(fd, buffer, static_cast<size_t>(n))) return false;
     done += static_cast<uint32_t>(n);
   }

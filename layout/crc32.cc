@@ -1,7 +1,5 @@
 #include "crc32.h"
 
-#include <zlib.h>
-
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -13,42 +11,54 @@
 #define TEMPUS_CRC_ARM 1
 #endif
 
-uint32_t Crc32Portable(uint32_t crc, const void* data, size_t size) {
-  auto p = static_cast<const Bytef*>(data);
-  while (size > 0) {  // crc32 takes a uInt length
-    uInt n = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
-    crc = static_cast<uint32_t>(crc32(crc, p, n));
-    p += n;
-    size -= n;
-  }
-  return crc;
-}
-
 namespace {
 
-// A byte at a time, from a table made at compile time: for the few bytes
-// around the fast paths, where zlib's set-up costs more than the bytes.
-struct Table {
-  uint32_t entry[256];
+// Eight tables made at compile time: entry[0] is the classic byte-at-a-time
+// table of the reflected polynomial 0xEDB88320, entry[k][i] the CRC of byte
+// i followed by k zero bytes, so that eight bytes are taken in one step
+// ("slicing by eight"): about as fast as zlib's own, with no library.
+struct Tables {
+  uint32_t entry[8][256];
 };
 
-constexpr Table MakeTable() {
-  Table table{};
+constexpr Tables MakeTables() {
+  Tables t{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table.entry[i] = c;
+    t.entry[0][i] = c;
   }
-  return table;
+  for (uint32_t i = 0; i < 256; ++i)
+    for (int k = 1; k < 8; ++k)
+      t.entry[k][i] = (t.entry[k - 1][i] >> 8) ^ t.entry[0][t.entry[k - 1][i] & 0xFF];
+  return t;
 }
 
-constexpr Table kTable = MakeTable();
+constexpr Tables kTables = MakeTables();
 constexpr size_t kFewBytes = 64;
 
+// |crc| and the answer are the inverted register.
+uint32_t Bytes(uint32_t crc, const unsigned char* p, size_t size) {
+  for (; size > 0; ++p, --size) crc = kTables.entry[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
+  return crc;
+}
+
 uint32_t Bytewise(uint32_t crc, const unsigned char* p, size_t size) {
+  return ~Bytes(~crc, p, size);
+}
+
+// Eight bytes a step, read in little-endian order whatever the processor's.
+uint32_t Sliced(uint32_t crc, const unsigned char* p, size_t size) {
   crc = ~crc;
-  for (; size > 0; ++p, --size) crc = kTable.entry[(crc ^ *p) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+  for (; size >= 8; p += 8, size -= 8) {
+    uint32_t low = crc ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
+                          uint32_t{p[3]} << 24);
+    crc = kTables.entry[7][low & 0xFF] ^ kTables.entry[6][(low >> 8) & 0xFF] ^
+          kTables.entry[5][(low >> 16) & 0xFF] ^ kTables.entry[4][low >> 24] ^
+          kTables.entry[3][p[4]] ^ kTables.entry[2][p[5]] ^ kTables.entry[1][p[6]] ^
+          kTables.entry[0][p[7]];
+  }
+  return ~Bytes(crc, p, size);
 }
 
 #ifdef TEMPUS_CRC_FOLD
@@ -144,5 +154,9 @@ uint32_t Crc32(uint32_t crc, const void* data, size_t size) {
   if (HasArmCrc()) return ArmCrc(crc, p, size);
 #endif
   if (size < kFewBytes) return Bytewise(crc, p, size);
-  return Crc32Portable(crc, p, size);
+  return Sliced(crc, p, size);
+}
+
+uint32_t Crc32Portable(uint32_t crc, const void* data, size_t size) {
+  return Sliced(crc, static_cast<const unsigned char*>(data), size);
 }

@@ -2,7 +2,7 @@
 # Installs what building and testing the launcher stub of every other
 # Debian release architecture needs: Debian's cross compilers and qemu-user
 # on this machine, and each target's own libregina3-dev (at the host's
-# version), zlib1g-dev and libfaketime unpacked under DIR/ARCH (they cannot
+# version) and libfaketime unpacked under DIR/ARCH (they cannot
 # be installed beside the host's). The target packages come through an apt
 # configuration of this script's own, so the machine's dpkg architectures
 # and package lists stay as they are; apt checks them against Debian's
@@ -36,7 +36,7 @@ for arch in $targets; do
   [ -z "$list" ] || echo "$arch $compiler"
 done
 [ -z "$list" ] || exit 0
-libs="zlib1g-dev libfaketime"
+libs="libfaketime"
 # The C library's crypt, where the interpreter calls it (Regina 3.9.5).
 nm -u "$(dpkg -L libregina3-dev | grep '/libregina\.a$')" 2>/dev/null | grep -qw crypt &&
   libs="$libs libcrypt-dev"
@@ -90,7 +90,12 @@ for arch in $todo; do
   names="libregina3-dev:$arch=$regina"
   for p in $libs $(eval echo "\$extra_$arch"); do names="$names $p:$arch"; done
   rm -rf "$apt/debs"/* "$dir/$arch"
-  (cd "$apt/debs" && apt-get download -qq $names)
+  # A target whose packages the archive does not serve is left out, said
+  # once: the build then makes no stub for it and its tests do not run.
+  if ! (cd "$apt/debs" && apt-get download -qq $names); then
+    echo "cross-deps.sh: no $arch target: the archive did not serve all of $names" >&2
+    continue
+  fi
   mkdir -p "$dir/$arch"
   for deb in "$apt/debs"/*.deb; do dpkg-deb -x "$deb" "$dir/$arch"; done
   stamp "$arch" >"$dir/$arch/.fetched"

@@ -35,7 +35,7 @@ install() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $options $missing >/dev/null
 }
 
-install -- cmake g++ make pkg-config libregina3-dev zlib1g-dev "$@"
+install -- cmake g++ make pkg-config libregina3-dev "$@"
 if [ -n "$tests" ]; then
   install -- libgtest-dev regina-rexx faketime tmux python3 valgrind lintian man-db
   # reprotest, for the reproducibility test, without what it recommends (a

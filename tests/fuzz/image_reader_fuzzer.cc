@@ -7,7 +7,6 @@
 // the descriptor's marker and checksum belong to exactly those bytes; then
 // that the part table after the block names only bytes inside the file and
 // that a part comes back only as exactly its bytes.
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "block_format.h"
+#include "crc32.h"
 #include "image_reader.h"
 #include "lz_block.h"
 
@@ -44,7 +44,7 @@ ReadStatus Expected(const uint8_t* data, size_t size) {
   uint64_t l = block::GetU32(data + h + block::kLocator + 4);
   if (l <= block::kTagSize || o + l > size) return ReadStatus::kNoImage;
   const uint8_t* image = data + o + block::kTagSize;
-  uLong crc = crc32(crc32(0L, Z_NULL, 0), image, static_cast<uInt>(l - block::kTagSize));
+  uint32_t crc = Crc32(0, image, l - block::kTagSize);
   bool stamped = std::memcmp(data + h, block::kMarker, sizeof block::kMarker) == 0 &&
                  block::GetU32(data + h + block::kChecksumAt) == crc;
   if (!stamped) return ReadStatus::kBadChecksum;

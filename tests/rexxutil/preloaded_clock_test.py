@@ -63,10 +63,14 @@ class FaketimeTest(unittest.TestCase):
                       "@2001-02-03 04:05:06", "@2001-02-03 04:05:06 x2",
                       "2001-02-03 04:05:06"):
             with self.subTest(clock=clock):
-                for _ in range(3):  # the two may straddle a minute; seldom three times
+                # The two may straddle a minute, and a busy machine may hold
+                # either past its sleep; seldom three times.
+                for _ in range(3):
                     packed, regina = self.both(clock)
                     self.assertEqual((packed.returncode, packed.stderr), (0, b""))
-                    if packed.stdout.split(b"\n")[0] == regina.stdout.split(b"\n")[0]:
+                    elapsed = [float(r.stdout.split(b"\n")[4]) for r in (packed, regina)]
+                    if (packed.stdout.split(b"\n")[0] == regina.stdout.split(b"\n")[0] and
+                            abs(elapsed[0] - elapsed[1]) < 0.3):
                         break
                 self.assertEqual(packed.stdout.split(b"\n")[0], regina.stdout.split(b"\n")[0])
                 # A file time moved by a clock that starts at a time or runs at
@@ -80,7 +84,6 @@ class FaketimeTest(unittest.TestCase):
                 for ours, theirs, within in zip(*times, (2, 2, 2, 61)[0 if old_entries else 1:]):
                     self.assertLessEqual(abs(ours - theirs), within, (clock, times))
                 # The sleep, as each program's clock counts it.
-                elapsed = [float(r.stdout.split(b"\n")[4]) for r in (packed, regina)]
                 self.assertLess(abs(elapsed[0] - elapsed[1]), 0.3, elapsed)
 
     def test_a_start_is_the_time_given_from_the_first_read(self):

@@ -138,9 +138,9 @@ class PackageTest(unittest.TestCase):
             text = f.read()
         self.assertTrue(text.startswith(
             "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
-        for license_ in ("Expat", "LGPL-2+", "Zlib"):
+        for license_ in ("Expat", "LGPL-2+", "LGPL-2.1+"):
             self.assertIn("\nLicense: %s\n" % license_, text)
-        for holder in ("The Tempus developers", "Mark Hessling", "Jean-loup Gailly"):
+        for holder in ("The Tempus developers", "Mark Hessling", "Free Software Foundation"):
             self.assertIn(holder, text)
 
     def complete(self, *words):
