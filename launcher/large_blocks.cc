@@ -3,7 +3,8 @@
 // huge pages (image_buffer.h): the kernel fills it with a fault for every
 // 2 MiB instead of every 4 KiB, which for the 100,000-line program's tree
 // was most of its start. Linked with --wrap for malloc, calloc, realloc
-// and free; smaller blocks are the C library's as before.
+// and free; smaller blocks are the C library's as before. A block may also
+// be put where its contents already lie (placed_block.h).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <mutex>
 
 #include "image_buffer.h"
+#include "placed_block.h"
 
 extern "C" {
 void* __real_malloc(size_t size);
@@ -69,8 +71,10 @@ size_t Ours(void* at, bool drop) {
 extern "C" {
 
 void* __wrap_malloc(size_t size) {
-  if (size >= kLarge)
+  if (size >= kLarge) {
+    if (void* block = launcher::TakePlace(size)) return block;
     if (void* block = Take(size)) return block;
+  }
   return __real_malloc(size);
 }
 
@@ -81,6 +85,8 @@ void* __wrap_calloc(size_t count, size_t size) {
 }
 
 void __wrap_free(void* block) {
+  size_t placed;
+  if (launcher::IsPlaced(block, &placed)) return;  // the image's pages: they go at exit
   if (size_t size = Ours(block, true)) {
     FreeImageMemory(block, size);
     return;
@@ -90,6 +96,12 @@ void __wrap_free(void* block) {
 
 void* __wrap_realloc(void* block, size_t size) {
   size_t old = Ours(block, false);
+  if (!old && launcher::IsPlaced(block, &old)) {
+    if (size <= old) return block;
+    void* bigger = __wrap_malloc(size);
+    if (bigger) std::memcpy(bigger, block, old);
+    return bigger;
+  }
   if (!old) {
     if (size < kLarge || !block) return block ? __real_realloc(block, size) : __wrap_malloc(size);
     // A library block grows large: it stays the library's.

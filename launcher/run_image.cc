@@ -4,6 +4,8 @@
 
 #include "exit_status.h"
 #include "modules.h"
+#include "node_table.h"
+#include "placed_block.h"
 #include "start.h"
 
 namespace launcher {
@@ -11,9 +13,26 @@ namespace launcher {
 namespace {
 
 ImageBuffer* loaded_image = nullptr;
+ImageBuffer* kept_image = nullptr;  // what holds the interpreter's table of nodes
+
+// A large image's table of nodes is offered to the interpreter's expansion
+// in place (placed_block.h): the image is then given back around it.
+void OfferNodeTable(ImageBuffer* image) {
+  if (!ImageMemoryIsMapped(image->capacity())) return;
+  if (auto table = interp::NodeTableOf(image->data(), image->size()))
+    OfferPlace(image->data() + table->at, table->bytes, interp::kBlockHeadMost);
+}
 
 void ReleaseImage() {
-  if (loaded_image) ImageBuffer().swap(*loaded_image);
+  Placed placed = EndOffer();
+  if (!loaded_image) return;
+  if (placed.start) {
+    kept_image = new ImageBuffer;
+    kept_image->swap(*loaded_image);
+    FreeImageMemoryAround(kept_image->data(), kept_image->capacity(), placed.start, placed.size);
+  } else {
+    ImageBuffer().swap(*loaded_image);
+  }
   loaded_image = nullptr;
 }
 
@@ -24,6 +43,7 @@ int RunImage(const ArgumentString& arguments, const std::string& program_name,
   if (release) {
     loaded_image = image;
     interp::OnProgramLoaded(ReleaseImage);
+    OfferNodeTable(image);
   }
   RXSTRING argument;
   MAKERXSTRING(argument, const_cast<char*>(arguments.text.data()), arguments.text.size());
@@ -34,6 +54,7 @@ int RunImage(const ArgumentString& arguments, const std::string& program_name,
 
   APIRET status = StartImage(arguments.count, &argument, program_name, source, image->data(),
                              image->size(), RXCOMMAND, &return_code, &result);
+  EndOffer();
 
   int exit_status = static_cast<int>(status);
   if (status == 0 && result.strptr)

@@ -1,6 +1,7 @@
 #include "image_buffer.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -42,4 +43,17 @@ void FreeImageMemory(void* memory, size_t size) {
     std::free(memory);
   else
     munmap(memory, Rounded(size));
+}
+
+bool ImageMemoryIsMapped(size_t size) { return size >= kLarge; }
+
+void FreeImageMemoryAround(void* memory, size_t size, const void* keep, size_t keep_size) {
+  if (!ImageMemoryIsMapped(size)) return;
+  auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  auto start = reinterpret_cast<uintptr_t>(memory), end = start + Rounded(size);
+  auto from = reinterpret_cast<uintptr_t>(keep) / page * page;
+  uintptr_t to = (reinterpret_cast<uintptr_t>(keep) + keep_size + page - 1) / page * page;
+  if (reinterpret_cast<uintptr_t>(keep) < start || to > end) return;  // not in it: keep all
+  if (from > start) munmap(memory, from - start);
+  if (to < end) munmap(reinterpret_cast<void*>(to), end - to);
 }

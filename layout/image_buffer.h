@@ -11,6 +11,12 @@
 
 void* AllocateImageMemory(size_t size);  // throws std::bad_alloc
 void FreeImageMemory(void* memory, size_t size);
+// Whether memory of |size| bytes is in pages of its own, so that part of it
+// can be given back.
+bool ImageMemoryIsMapped(size_t size);
+// Gives back the whole pages of |memory| outside [keep, keep + keep_size);
+// the pages that hold that range are never given back.
+void FreeImageMemoryAround(void* memory, size_t size, const void* keep, size_t keep_size);
 
 template <class T>
 struct ImageAllocator {

@@ -1,7 +1,8 @@
 """Blocks of 4 MiB or more, which the launcher takes from huge-page
 mappings of its own (launcher/large_blocks.cc): strings that large made,
 grown, shrunk and dropped, more of them at once than its table holds, and
-a large program's tree; the packed program prints what regina prints."""
+a large program's tree, which the interpreter is given in the image's own
+pages; the packed program prints what regina prints."""
 import os
 import subprocess
 import tempfile
@@ -38,6 +39,26 @@ class LargeBlocksTest(unittest.TestCase):
             self.assertEqual((got.stdout, got.stderr, got.returncode),
                              (expected.stdout, b"", 0))
             self.assertTrue(got.stdout.endswith(b"done\n"), got.stdout)
+
+    def test_a_large_program_runs_in_the_pages_of_its_image(self):
+        # 3000 routines: a table of nodes of more than 4 MiB. The first and
+        # the last routine, a label found late, source lines from both ends
+        # and a traceback that shows the failing line.
+        routines = 3000
+        lines = ["say r1(3) r%d(4)" % routines, "say sourceline(1)",
+                 "say sourceline(sourceline())", "signal late", "exit 9"]
+        for k in range(1, routines + 1):
+            lines += ["r%d: procedure" % k, "  parse arg x", "  s = 'routine %d' x * %d" % (k, k),
+                      "  do j = 1 to 2", "    x = x + j", "  end", "  return s x"]
+        lines += ["late:", "say 'late' r%d(1)" % (routines - 1), "call r%d 'x'" % routines]
+        with tempfile.TemporaryDirectory() as d:
+            exe = pack("\n".join(lines) + "\n", d)
+            expected = subprocess.run(["regina", exe + ".rex"], capture_output=True)
+            got = run([exe], timeout=60)
+            self.assertEqual((got.stdout, got.stderr, got.returncode),
+                             (expected.stdout, expected.stderr.replace(b".rex", b""),
+                              expected.returncode))
+            self.assertIn(b"21001 +++    s = 'routine 3000'", got.stderr)
 
 
 if __name__ == "__main__":
