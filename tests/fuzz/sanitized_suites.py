@@ -18,6 +18,20 @@ CANNOT_RUN = {
     "test_arguments_too_large_to_hold_are_a_message":
         "limits the address space, which AddressSanitizer's shadow memory needs; "
         "the plain build runs it",
+    "test_a_large_file_stored_compressed":
+        "asks STREAM's QUERY SIZE of a bundled data file, which goes through the "
+        "interpreter's own stat calls, wrapped only in a static program; the plain "
+        "build runs it",
+    "test_reads_as_regina_reads_the_files_beside_the_source":
+        "asks STREAM's QUERY EXISTS of bundled data files, which goes through the "
+        "interpreter's own stat calls, wrapped only in a static program; the plain "
+        "build runs it",
+    "test_a_change_while_it_runs_leaves_the_checked_program_running":
+        "runs the sanitized launcher under qemu-user too, where AddressSanitizer's "
+        "shadow memory takes minutes for each start; the plain build runs it",
+    "test_a_change_while_it_starts_gives_the_program_or_error_3":
+        "runs the sanitized launcher under qemu-user too, where AddressSanitizer's "
+        "shadow memory takes minutes for each start; the plain build runs it",
     "test_address_system_is_the_interpreters":
         "the interpreter's own ADDRESS SYSTEM ... WITH copies between overlapping "
         "buffers (drop_crop in its posix_do_command), which AddressSanitizer "
