@@ -109,6 +109,9 @@ struct Tsd;  // the interpreter's state; only the words below are read
 // running program's name (a Streng*). Each start of the interpreter makes
 // its own and puts the caller's back when it ends, with the name cleared.
 constexpr size_t kSystemInfoAt = TEMPUS_SYSTEM_INFO_AT;
+// Its second field: the environment that the routines it calls start in
+// (a Streng*), set from the start's environment.
+constexpr size_t kStateEnvironmentAt = sizeof(void*);
 
 // In the running program's state: the number of routine calls in
 // progress in it (each traced one place further in) and the nesting it

@@ -35,8 +35,7 @@ void FlushAndExit(int status) {
   _exit(status);
 }
 void (*stack_full_exit)(int) = FlushAndExit;
-const char* served_name = nullptr;
-RexxSubcomHandler* served_handler = nullptr;
+const char kNestedEnvironment[] = "TEMPUS.NESTED.START";
 
 // A start in progress. Each start of the interpreter makes its own state
 // (internals.h), whose first field is the program's name, and when it ends
@@ -45,7 +44,7 @@ RexxSubcomHandler* served_handler = nullptr;
 // the name back when the caller's state is again the one it took.
 struct Running {
   const char* name;
-  const Streng* environment = nullptr;  // for a nested start: the caller's
+  const Streng* environment = nullptr;  // for a nested start: the program's
   void* state = nullptr;
   void* name_string = nullptr;
 };
@@ -72,25 +71,36 @@ LONG APIENTRY StartExit(LONG function, LONG, PEXIT) {
   if (!Names(name, start.name)) return RXEXIT_NOT_HANDLED;
   start.state = state;
   start.name_string = name;
-  // A nested start runs in the caller's current environment (start.h says why it
-  // is started in another).
+  // A nested start runs in the program's start environment, as the
+  // interpreter starts a routine in its caller's start environment
+  // (start.h says why it is started in another): both as its current
+  // environment and as the one the routines it calls start in.
   void* level = WordAt(__regina_tsd, kLevelAt);
   if (start.environment && level) {
-    Streng* own = NewString(reinterpret_cast<Tsd*>(__regina_tsd), start.environment->text,
-                            static_cast<size_t>(start.environment->length));
+    Tsd* tsd = reinterpret_cast<Tsd*>(__regina_tsd);
+    const char* text = start.environment->text;
+    size_t length = static_cast<size_t>(start.environment->length);
+    Streng* own = NewString(tsd, text, length);
     std::memcpy(static_cast<char*>(level) + kEnvironmentAt, &own, sizeof own);
+    own = NewString(tsd, text, length);
+    std::memcpy(static_cast<char*>(state) + kStateEnvironmentAt, &own, sizeof own);
     start.environment = nullptr;  // the exit may be called twice
   }
   return RXEXIT_NOT_HANDLED;
 }
 
-// The running routine's current ADDRESS environment, null when it cannot
-// be read.
-const Streng* CurrentEnvironment() {
-  void* level = WordAt(__regina_tsd, kLevelAt);
-  auto name = level ? static_cast<const Streng*>(WordAt(level, kEnvironmentAt)) : nullptr;
-  if (!name || name->length <= 0 || name->length > 250) return nullptr;
-  return name;
+// The environment the program started in, as a counted string: set by
+// the outer start (|name| not null), read by the nested ones.
+const Streng* ProgramEnvironment(const char* name) {
+  static std::vector<char> room;
+  if (name) {
+    size_t length = std::strlen(name);
+    room.assign(offsetof(Streng, text) + length + 1, '\0');
+    auto string = reinterpret_cast<Streng*>(room.data());
+    string->length = string->room = static_cast<int>(length);
+    std::memcpy(room.data() + offsetof(Streng, text), name, length);
+  }
+  return room.empty() ? nullptr : reinterpret_cast<const Streng*>(room.data());
 }
 
 RXSYSEXIT* Exits() {
@@ -238,8 +248,6 @@ void RaiseTooManyArguments(const std::string& routine) {
 }
 
 void ServeEnvironment(const char* name, RexxSubcomHandler* handler) {
-  served_name = name;
-  served_handler = handler;
   RexxRegisterSubcomExe(name, handler, nullptr);
 }
 
@@ -262,21 +270,19 @@ APIRET StartAndRepair(Call* call, const void* clause) {
   const Streng* caller_environment = nullptr;
   if (clause) {
     // A start adds its own entry for its environment and removes the first
-    // entry of that name when it ends; but it adds one only when the first
-    // entry is marked as served by a registered handler. So a nested start
-    // in the caller's environment would remove the caller's entry, and the
-    // caller's commands would then fail (RC 30), or for the program's own
-    // environment run as the interpreter's own CMD runs them (no shell, no
-    // queue, RC -9). A nested start is therefore started in the program's
-    // own environment, registered again just before, which marks the first
-    // entry, so that the start adds, and removes, an entry of its own; its
-    // exit then puts it in the caller's current environment.
-    if (served_name) {
-      RexxDeregisterSubcom(served_name, nullptr);
-      RexxRegisterSubcomExe(served_name, served_handler, nullptr);
-      call->environment = served_name;
-      caller_environment = CurrentEnvironment();
-    }
+    // entry of that name when it ends; but it adds one only when there is
+    // no entry of that name yet, or the first is served by a registered
+    // handler. So a nested start in the caller's environment would remove
+    // the caller's entry (the interpreter's own SYSTEM, say), and the
+    // caller's commands would then fail (RC 30), or for a served
+    // environment run as the interpreter's own of that name runs them. A
+    // nested start is therefore started in an environment that no program
+    // names, whose entry it adds and removes; its exit then puts it in the
+    // program's start environment.
+    call->environment = kNestedEnvironment;
+    caller_environment = ProgramEnvironment(nullptr);
+  } else {
+    ProgramEnvironment(call->environment);
   }
   // The call is one of the caller's calls in progress while it runs, as the
   // interpreter's own call of an external routine makes it.

@@ -3,7 +3,8 @@
 // A nested start leaves its caller as a call of an external routine does:
 // the caller's name (PARSE SOURCE, error messages), its open streams and
 // its host-command environment are as they were; and the routine starts in
-// the caller's current ADDRESS environment.
+// the program's start environment, as the interpreter starts a routine in
+// its caller's start environment.
 #ifndef TEMPUS_INTERP_START_H_
 #define TEMPUS_INTERP_START_H_
 
@@ -15,8 +16,7 @@
 
 namespace interp {
 
-// The program's own handler of host-command environment |name|, which
-// each nested start registers again (start.cc says why).
+// The program's own handler of host-command environment |name|.
 void ServeEnvironment(const char* name, RexxSubcomHandler* handler);
 
 // The handler of external function calls (an RXFNC exit) for every start.
@@ -29,8 +29,8 @@ void OnProgramLoaded(void (*loaded)());
 
 // Runs |instore| (as RexxStart takes it) once under |name|, with
 // |call_type| as PARSE SOURCE shows it. The outer start runs in
-// |environment|; a nested one in its caller's current one (started in the
-// program's own, start.cc says why), on a stack of its own that is sized
+// |environment|; a nested one in the outer start's (started in
+// another, start.cc says why), on a stack of its own that is sized
 // for deeper chains of calls than the interpreter's own calls of external
 // files reach: where even that runs out, the program ends with the
 // interpreter's Error 11 (control stack full), raised at that call.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 extern char** environ;
@@ -119,3 +120,20 @@ int ShellRunner::Run(const std::string& command, const std::string* input,
 }
 
 }  // namespace launcher
+
+// The interpreter's own shell environments (SYSTEM and its kin) run a
+// command with system(3) in a child of their own, and read a status of 127
+// when the shell could not be started as the command's own "not found".
+// Where no shell can start it (a root without /bin/sh; a command longer
+// than Linux takes as one argument), the command could not be started, as
+// for CMD: the child ends by SIGHUP, which the interpreter answers with RC
+// -1 and FAILURE. Linked with --wrap=system.
+extern "C" int __real_system(const char* command);
+extern "C" int __wrap_system(const char* command) {
+  if (command && (std::strlen(command) >= 32 * static_cast<size_t>(sysconf(_SC_PAGESIZE)) ||
+                  access("/bin/sh", X_OK) != 0)) {
+    signal(SIGHUP, SIG_DFL);
+    raise(SIGHUP);
+  }
+  return __real_system(command);
+}

@@ -55,10 +55,12 @@ int Run(int argc, char** argv) {
   data_files::Serve(own.file, own.packed.entries, own.path);
   if (!parts.has_modules) std::fclose(own.file);  // else modules are read when called
 
-  RegisterCmdEnvironment();
+  // The program starts where regina starts one, in SYSTEM, unless it was
+  // packed to start in another; CMD is then the launcher's own.
+  if (parts.address == kEnvironmentName) RegisterCmdEnvironment();
   rexxutil::Install();
-  int exit_status =
-      RunImage(arguments, own.path, &own.packed.image, parts.program_source, !parts.has_modules);
+  int exit_status = RunImage(arguments, own.path, &own.packed.image, parts.program_source,
+                             !parts.has_modules, parts.address);
   return CheckedOutput(exit_status);
 }
 

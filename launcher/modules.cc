@@ -6,7 +6,6 @@
 #include <cstring>
 #include <map>
 
-#include "cmd_environment.h"
 #include "image_header.h"
 #include "image_reader.h"
 #include "parts.h"
@@ -67,7 +66,7 @@ LONG APIENTRY FunctionExit(LONG function, LONG subfunction, PEXIT parameter) {
   RXSTRING result;
   MAKERXSTRING(result, nullptr, 0);
   APIRET status = StartImage(call->rxfnc_argc, call->rxfnc_argv, module->file_name,
-                             module->source, image, size,
+                             module->source, image, size, nullptr,
                              call->rxfnc_flags.rxffsub ? RXSUBROUTINE : RXFUNCTION,
                              &return_code, &result, called->first);
   // A module stopped by an error has said so; like a routine that returns
@@ -83,15 +82,16 @@ LONG APIENTRY FunctionExit(LONG function, LONG subfunction, PEXIT parameter) {
 }  // namespace
 
 APIRET StartImage(LONG argc, PRXSTRING argv, const std::string& name, const std::string& source,
-                  const char* image, size_t image_size, LONG call_type, PSHORT return_code,
-                  PRXSTRING result, const std::string& routine) {
+                  const char* image, size_t image_size, const char* environment,
+                  LONG call_type, PSHORT return_code, PRXSTRING result,
+                  const std::string& routine) {
   RXSTRING instore[2];
   MAKERXSTRING(instore[0], source.empty() ? nullptr : const_cast<char*>(source.data()),
                source.size());
   MAKERXSTRING(instore[1], const_cast<char*>(image), image_size);
 
-  return interp::Start(argc, argv, name, instore, kEnvironmentName, call_type, return_code,
-                       result, routine);
+  return interp::Start(argc, argv, name, instore, environment, call_type, return_code, result,
+                       routine);
 }
 
 bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* parts) {
@@ -103,6 +103,10 @@ bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* par
       continue;
     }
     if (entry.kind == PartKind::kData) continue;  // data_files.h
+    if (entry.kind == PartKind::kAddress) {
+      parts->address = entry.name;
+      continue;
+    }
     Module& module = modules[CallName(entry.name)];
     module.file_name = entry.name;
     if (entry.kind == PartKind::kModuleImage) module.image_entry = entry;

@@ -20,6 +20,7 @@ namespace launcher {
 struct StoredParts {
   std::string program_source;  // empty when not stored
   bool has_modules = false;
+  std::string address = "SYSTEM";  // the environment the program starts in
 };
 
 // Takes the part table that |packed| read and the program's source.
@@ -28,12 +29,14 @@ struct StoredParts {
 // the table or the source is damaged.
 bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* parts);
 
-// Runs |image| (with |source| beside it, when not empty) once. The call
+// Runs |image| (with |source| beside it, when not empty) once, in
+// |environment| (a nested start: in its caller's current one). The call
 // type and name are what PARSE SOURCE shows.
 // Returns RexxStart's status and fills |return_code| and |result|.
 APIRET StartImage(LONG argc, PRXSTRING argv, const std::string& name, const std::string& source,
-                  const char* image, size_t image_size, LONG call_type, PSHORT return_code,
-                  PRXSTRING result, const std::string& routine = "");
+                  const char* image, size_t image_size, const char* environment,
+                  LONG call_type, PSHORT return_code, PRXSTRING result,
+                  const std::string& routine = "");
 
 }  // namespace launcher
 

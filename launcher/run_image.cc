@@ -39,7 +39,8 @@ void ReleaseImage() {
 }  // namespace
 
 int RunImage(const ArgumentString& arguments, const std::string& program_name,
-             ImageBuffer* image, const std::string& source, bool release) {
+             ImageBuffer* image, const std::string& source, bool release,
+             const std::string& environment) {
   if (release) {
     loaded_image = image;
     interp::OnProgramLoaded(ReleaseImage);
@@ -53,7 +54,8 @@ int RunImage(const ArgumentString& arguments, const std::string& program_name,
   SHORT return_code = 0;
 
   APIRET status = StartImage(arguments.count, &argument, program_name, source, image->data(),
-                             image->size(), RXCOMMAND, &return_code, &result);
+                             image->size(), environment.c_str(), RXCOMMAND, &return_code,
+                             &result);
   EndOffer();
 
   int exit_status = static_cast<int>(status);

@@ -25,7 +25,8 @@ enum class PartKind : uint32_t {
   kModuleImage = 2,   // name: the module's file name; data: its image
   kModuleSource = 3,  // name: the module's file name; data: its source
   kData = 4,          // name: the path beside the packed file; data: its bytes
-};
+  kAddress = 5,       // name: the environment the program starts in; no data
+};                    // (a file without kAddress starts in SYSTEM)
 
 // Set in an entry's kind when its part is stored compressed: its bytes are
 // then the expanded size (4 bytes LE) and the compressed bytes

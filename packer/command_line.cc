@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "names.h"
 
@@ -29,6 +30,7 @@ enum Option {
   kInclude = 'I',
   kNoSearch = 300,
   kStrict,
+  kAddress,
 };
 
 const option kOptions[] = {
@@ -44,6 +46,7 @@ const option kOptions[] = {
     {"without-source", no_argument, nullptr, kWithoutSource},
     {"force", no_argument, nullptr, kForce},
     {"emulator", required_argument, nullptr, kEmulator},
+    {"address", required_argument, nullptr, kAddress},
     {"verbose", no_argument, nullptr, kVerbose},
     {"data", required_argument, nullptr, kData},
     {"data-out", required_argument, nullptr, kDataOut},
@@ -64,11 +67,28 @@ std::string OptionMatches(const std::string& arg) {
                    : "unknown option " + Printable(arg);
 }
 
+// An environment name as ADDRESS takes one written as a symbol: in upper
+// case, of 1 to 250 printable characters without blanks.
+bool ReadAddress(const std::string& name, std::string* address, std::string* error) {
+  bool printable = !name.empty() && name.size() <= 250;
+  for (char c : name) printable = printable && c > ' ' && c < 127;
+  if (!printable) {
+    *error = "--address " + Quoted(name) +
+             ": an environment name is 1 to 250 printable characters without blanks";
+    return false;
+  }
+  address->clear();
+  for (char c : name) address->push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  return true;
+}
+
 // The options, and what each found; false with the error at the first
 // option that is wrong by itself.
 struct Seen {
   bool output = false, launcher = false, info = false, source = false, emulator = false;
   bool data_out = false;
+  bool address = false;
+  std::string address_given;  // as given, for the message of a second one
   bool list_targets = false;
   bool packing = false;  // an option that only packing takes
   std::string source_option;
@@ -123,6 +143,12 @@ bool ReadOptions(int argc, char** argv, std::string (*installed_targets)(), Comm
         break;
       case kListTargets:
         seen->list_targets = true;
+        break;
+      case kAddress:
+        if (twice(&seen->address, "--address", seen->address_given)) return false;
+        seen->address_given = optarg;
+        seen->packing = true;
+        if (!ReadAddress(optarg, &line->address, error)) return false;
         break;
       case kInfo:
       case kSource:

@@ -28,6 +28,9 @@ struct CommandLine {
   std::vector<std::string> includes;  // each -I DIR, searched first
   bool search = true;                 // look for the modules that calls name
   bool strict = false;                // a warning is an error
+  // The environment the program starts in (--address), in upper case;
+  // empty: SYSTEM, as regina starts a program.
+  std::string address;
 
   // kInfo, kSource and kDataOut: the packed file; kSource: the part's name,
   // or ""; kDataOut: the data file's name.

@@ -50,6 +50,8 @@ TEST(CommandLineTest, EachFormOfAnOptionReadsTheSame) {
   EXPECT_EQ(line.program, "-a.rex");
   EXPECT_EQ(line.modules, std::vector<std::string>{"-o"});
   EXPECT_EQ(line.output, "-a");
+  ASSERT_EQ(Parse({"--address", "cmd", "a.rex"}, &line), "");
+  EXPECT_EQ(line.address, "CMD");  // as ADDRESS reads a symbol
 }
 
 TEST(CommandLineTest, TheDefaultOutputIsTheProgramsNameHere) {
@@ -118,6 +120,13 @@ TEST(CommandLineTest, UsageErrors) {
       {{"--list-targets", "--target", "arm64"}, "--list-targets takes no other arguments"},
       {{"--source", "x", "a", "b"}, "--source takes a file and at most one name"},
       {{"--source", "x", "--force"}, "--source takes a file and at most one name"},
+      {{"a.rex", "--address=a", "--address", "b"}, "--address given twice ('a', 'b')"},
+      {{"a.rex", "--address="},
+       "--address '': an environment name is 1 to 250 printable characters without blanks"},
+      {{"a.rex", "--address", "two words"},
+       "--address 'two words': an environment name is 1 to 250 printable characters without "
+       "blanks"},
+      {{"--info", "x", "--address", "CMD"}, "--info takes no other arguments"},
   };
   for (const auto& c : cases) {
     CommandLine line;

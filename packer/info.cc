@@ -61,6 +61,8 @@ const char* KindName(PartKind kind) {
       return "module";
     case PartKind::kData:
       return "data";
+    case PartKind::kAddress:
+      return "address";
   }
   return "unknown";
 }
@@ -154,6 +156,10 @@ InfoResult ShowInfo(const std::string& path, const BuildHeaderOf& build_header_o
     return InfoResult::kDamaged;
   }
 
+  for (const PartEntry& e : packed.entries)
+    if (e.kind == PartKind::kAddress)
+      std::fprintf(out, "address:        %s\n", Printable(e.name).c_str());
+
   // Every stored image and source, the program's first. A file packed
   // before the program's name was stored has no entry for it.
   std::fprintf(out, "stored:\n");
@@ -174,7 +180,7 @@ InfoResult ShowInfo(const std::string& path, const BuildHeaderOf& build_header_o
           program_state, program_version);
       program_shown = true;
     }
-    if (e.kind == PartKind::kProgram && e.length == 0) continue;
+    if ((e.kind == PartKind::kProgram && e.length == 0) || e.kind == PartKind::kAddress) continue;
     bool is_image = e.kind == PartKind::kModuleImage;
     std::string data;
     bool ok = ReadPart(closer.file, e, &data);
@@ -205,7 +211,7 @@ bool WriteSource(const std::string& path, const std::string& name, std::FILE* ou
     // NAME as stored, or as --info shows it (its unprintable bytes as \xHH).
     bool wanted = name.empty() ? e.kind == PartKind::kProgram
                                : e.name == name || Printable(e.name) == name;
-    if (!wanted || e.kind == PartKind::kData) continue;
+    if (!wanted || e.kind == PartKind::kData || e.kind == PartKind::kAddress) continue;
     named = true;
     if (e.kind == PartKind::kModuleImage || (e.kind == PartKind::kProgram && e.length == 0))
       continue;

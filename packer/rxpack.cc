@@ -46,7 +46,8 @@ namespace {
 const char kUsage[] =
     "usage: rxpack PROGRAM [MODULE ...] [-o OUTPUT] [--force] [--target ARCH[,ARCH...]]\n"
     "              [--emulator PROGRAM] [--launcher FILE] [--with-source | --without-source]\n"
-    "              [-v] [--data FILE[=NAME] ...] [-I DIR ...] [--no-search] [--strict]\n"
+    "              [--address NAME] [-v] [--data FILE[=NAME] ...] [-I DIR ...]\n"
+    "              [--no-search] [--strict]\n"
     "       rxpack --info FILE\n"
     "       rxpack --source FILE [NAME]\n"
     "       rxpack --data-out FILE NAME\n"
@@ -62,7 +63,9 @@ const char kUsage[] =
     "MODULE is a REXX file that the program calls as an external routine by\n"
     "its file name without extension. A file's source is stored when it\n"
     "calls SOURCELINE; --with-source stores every file's source (for traces\n"
-    "and error messages), --without-source none. --target packs for another\n"
+    "and error messages), --without-source none. The program starts in the\n"
+    "host-command environment SYSTEM, as under regina, or in NAME with\n"
+    "--address (CMD: the launcher's own). --target packs for another\n"
     "architecture (%s;\n"
     "those whose interpreter reads another image layout than this\n"
     "machine's are tokenized by their own, under qemu-user or --emulator's\n"
@@ -413,6 +416,8 @@ int Pack(const CommandLine& line, const std::vector<const targets::Target*>& cho
                       line.search ? &search : nullptr) ||
           !AddData(line.data, &bundles.back(), &error))
         Fail(1, error);
+      if (!line.address.empty() && line.address != "SYSTEM")
+        bundles.back().parts.push_back({PartKind::kAddress, line.address, ""});
       jobs[i].bundle = &bundles.back();
     }
     PackJob(line, &jobs[i]);

@@ -1,8 +1,10 @@
 """Host commands of a packed program against the same program under regina:
 the queue filled by "| rxqueue", RC, the ERROR and FAILURE conditions and
-the trace line. Both run from another directory with no queue daemon, and
-their standard output, standard error and exit status must agree byte for
-byte."""
+the trace line, commands called as functions, WITH redirection. Both run
+from another directory with no queue daemon, and their standard output,
+standard error and exit status must agree byte for byte. A packed program
+starts in SYSTEM, as under regina; one packed with --address CMD in the
+launcher's own CMD, which runs the same commands as regina's SYSTEM does."""
 import os
 import subprocess
 import tempfile
@@ -129,6 +131,47 @@ say rc
 """
 
 
+# Commands called as functions go through the shell; a missing one, or a
+# file on PATH that is not executable, is the shell's answer and "".
+FUNCTIONS = r"""
+say 'ls'('*.rexx')
+say '['"no-such-command-q"()']' rc
+say '['"not-runnable"()']' rc
+say 'echo'('$HOME' 'a') 'printf'("'%s|'", 'b c')
+"""
+
+# Every environment name regina knows, with WITH redirection to stems and
+# streams; a module leaves them all as they were.
+ENVIRONMENTS = r"""
+i.0 = 2; i.1 = 'line one'; i.2 = 'line two'
+address cmd 'sort -r' with input stem i. output stem o.
+say address() rc o.0 o.1 o.2
+address path 'tr a-z A-Z' with input stem i. output stem p. error stem e.
+say rc p.0 p.1 e.0
+address command 'ls /no-such-dir' with output stem q. error stem e.
+say rc q.0 e.0
+address system 'cat; echo $0 >&2' with input stem i. output stream 'out.txt' error stem e.
+say rc linein('out.txt') e.0 e.1
+call stream 'out.txt', 'c', 'close'
+address environment 'echo env'
+say module(1) address()
+address cmd 'echo no shell $HOME'
+say rc module(2)
+'exit 4'
+say rc
+address cmd
+say address() module(3)
+address system 'exit 5'
+say rc
+"""
+
+MODULE = r"""
+'exit 2'
+parse arg n
+return n address() rc
+"""
+
+
 class SameAsReginaTest(unittest.TestCase):
     def setUp(self):
         self._dir = tempfile.TemporaryDirectory()
@@ -141,21 +184,24 @@ class SameAsReginaTest(unittest.TestCase):
     def tearDown(self):
         self._dir.cleanup()
 
-    def both(self, name, source):
+    def both(self, name, source, options=(), modules=(), env=None):
         program = os.path.join(self.dir, name + ".rex")
         with open(program, "w") as f:
             f.write(source)
         packed = os.path.join(self.dir, name)
         # With its source, a packed program's trace shows the clause too.
-        subprocess.run([RXPACK, "--launcher", RXLAUNCH, "--with-source", "-o", packed, program],
-                       check=True)
-        results = [run(argv, cwd=self.elsewhere, env=self.env)
+        subprocess.run([RXPACK, "--launcher", RXLAUNCH, "--with-source", *options, "-o", packed,
+                        program, *modules], check=True, stderr=subprocess.DEVNULL)
+        results = [run(argv, cwd=self.elsewhere, env=env or self.env)
                    for argv in (["regina", program], [packed])]
         return [(r.stdout, r.stderr, r.returncode) for r in results]
 
     def check(self, name, source):
+        """Compares in SYSTEM, and in the launcher's CMD."""
         interpreted, packed = self.both(name, source)
         self.assertEqual(packed, interpreted)
+        interpreted, in_cmd = self.both(name, source, ["--address", "CMD"])
+        self.assertEqual(in_cmd, interpreted)
         return packed
 
     def test_rxqueue_fills_the_programs_queue(self):
@@ -198,9 +244,37 @@ class SameAsReginaTest(unittest.TestCase):
         out, _, _ = self.check("system", SYSTEM)
         self.assertEqual(out, b"0 2 hi there\nsys 0\n3\n")
 
+    def test_commands_as_functions(self):
+        bin_dir = os.path.join(self.dir, "bin")
+        os.mkdir(bin_dir)
+        with open(os.path.join(bin_dir, "not-runnable"), "w") as f:
+            f.write("echo never\n")
+        for name in ("a.rexx", "b.rexx"):
+            open(os.path.join(self.elsewhere, name), "w").close()
+        env = dict(self.env, PATH=bin_dir + ":" + self.env["PATH"])
+        interpreted, packed = self.both("functions", FUNCTIONS, env=env)
+        self.assertEqual(packed, interpreted)
+        out, err, _ = packed
+        self.assertEqual(out, b"a.rexx b.rexx\n[] 127\n[] 127\n/root a b|c|\n"
+                         .replace(b"/root", os.environ["HOME"].encode()))
+        self.assertIn(b"no-such-command-q: not found", err)
+        self.assertIn(b"Permission denied", err)
+
+    def test_every_environment_as_reginas_and_a_module_keeps_them(self):
+        module = os.path.join(self.dir, "MODULE.rex")  # as regina looks for it
+        with open(module, "w") as f:
+            f.write(MODULE)
+        env = dict(self.env, REGINA_MACROS=self.dir)
+        interpreted, packed = self.both("environments", ENVIRONMENTS, modules=[module], env=env)
+        self.assertEqual(packed, interpreted)
+        self.assertTrue(packed[0].startswith(
+            b"SYSTEM 0 2 line two line one\n0 2 LINE ONE 0\n2 0 1\n0 line one 1 sh\nenv\n"
+            b"1 SYSTEM 2 SYSTEM\n"), packed[0])
+
 
 class DeviationsTest(unittest.TestCase):
-    """Where a packed program's CMD does not follow the interpreter, on purpose."""
+    """Where the launcher's CMD (a program packed with --address CMD) does not
+    follow the interpreter's SYSTEM, on purpose."""
 
     def setUp(self):
         self._dir = tempfile.TemporaryDirectory()
@@ -210,7 +284,7 @@ class DeviationsTest(unittest.TestCase):
         self._dir.cleanup()
 
     def run_packed(self, source):
-        return run([pack(source, self.dir)])
+        return run([pack(source, self.dir, options=["--address", "CMD"])])
 
     def test_signal_is_named_in_rc(self):
         # regina answers -9 for whatever signal ended the command.

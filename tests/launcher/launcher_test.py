@@ -287,8 +287,11 @@ class OutputErrorTest(PackedProgramTest):
 
 
 class CmdEnvironmentTest(PackedProgramTest):
+    """The launcher's own CMD, where a program packed with --address CMD starts."""
+
     def test_cls_and_pause_without_a_terminal_return_at_once(self):
-        exe = pack("say 'a'\n'@CLS'\nsay rc\n'@Pause'\nsay rc\n'  pause '\nsay 'b'\n", self.dir)
+        exe = pack("say 'a'\n'@CLS'\nsay rc\n'@Pause'\nsay rc\n'  pause '\nsay 'b'\n", self.dir,
+                   options=["--address", "cmd"])
         result = run([exe], timeout=5)  # stdin is /dev/null, stdout a pipe
         self.assertEqual(result.stdout, b"a\n0\n0\nb\n")
         self.assertEqual(result.stderr, b"")
@@ -297,13 +300,18 @@ class CmdEnvironmentTest(PackedProgramTest):
 
     def test_other_commands_run_in_the_shell_in_order(self):
         exe = pack("say 'one'\n'echo two'\n'@exit 7'\nsay rc\naddress cmd 'echo $0'\n"
-                   "say 'four'\n", self.dir)
+                   "say 'four'\n", self.dir, options=["--address", "CMD"])
         result = run([exe])
         self.assertEqual(result.stdout, b"one\ntwo\n7\nsh\nfour\n")
 
-    def test_default_environment_is_cmd(self):
-        result = run([pack("say address()\n", self.dir)])
-        self.assertEqual(result.stdout, b"CMD\n")
+    def test_start_environment(self):
+        # SYSTEM by default, as under regina.
+        for options, expected in (((), b"SYSTEM"), (("--address", "CMD"), b"CMD"),
+                                  (("--address=path",), b"PATH")):
+            exe = pack("say address()\n", self.dir, options=options)
+            self.assertEqual(run([exe]).stdout, expected + b"\n", options)
+            info = run([RXPACK, "--info", exe]).stdout
+            self.assertEqual(b"address:        " + expected + b"\n" in info, bool(options), info)
 
 
 class PackedFileTest(PackedProgramTest):

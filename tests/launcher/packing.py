@@ -17,13 +17,14 @@ ERROR_3 = b"Error 3:  Cannot access REXX binary image\n"
 ERROR_4 = b"Error 4:  Cannot load exe, place exe in path\n"
 
 
-def pack(source, directory, name="prog"):
-    """Packs REXX |source| into |directory|/|name|; returns its path."""
+def pack(source, directory, name="prog", options=()):
+    """Packs REXX |source| into |directory|/|name| (with rxpack's
+    |options|); returns its path."""
     program = os.path.join(directory, name + ".rex")
     with open(program, "w") as f:
         f.write(source)
     output = os.path.join(directory, name)
-    subprocess.run([RXPACK, "--launcher", RXLAUNCH, "-o", output, program], check=True)
+    subprocess.run([RXPACK, "--launcher", RXLAUNCH, *options, "-o", output, program], check=True)
     return output
 
 

@@ -26,7 +26,8 @@ class TerminalSession(unittest.TestCase):
         self._dir = tempfile.TemporaryDirectory()
         self.dir = self._dir.name
         # The shell's parent is the packed program: its pid lands in "pid".
-        pack("say 'before'\n'echo $PPID > pid'\n'@Pause'\nsay 'after'\nexit 5\n", self.dir)
+        pack("say 'before'\n'echo $PPID > pid'\n'@Pause'\nsay 'after'\nexit 5\n", self.dir,
+             options=["--address", "CMD"])  # PAUSE is the launcher's CMD's
         self.tmux = Pane(self.dir, "trap true INT\nstty -g > mode.before\n%s\n"
                              "echo $? > status\nstty -g > mode.after\necho DONE\nsleep 60\n"
                              % self.RUN_AS)

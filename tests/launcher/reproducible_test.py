@@ -26,6 +26,7 @@ PROGRAMS = {
     "tempus": DRIVER,
 }
 MODULES = {"uses_pairs": [os.path.join(HERE, "fixtures/PAIRS.rex")]}
+OPTIONS = {"tempus": ["--address", "CMD"]}  # as build/tempus is packed
 
 
 def base_env():
@@ -84,7 +85,8 @@ class ReproducibleTest(unittest.TestCase):
                      "dotted": os.path.join(sources, "..", "deeper", ".", name + ".rex")}[path_form]
             modules = [shutil.copy(m, sources) for m in MODULES.get(name, [])]
             out = os.path.join(top, name)
-            made = subprocess.run(prefix + [RXPACK, "--launcher", stub, "-o", out, given, *modules],
+            made = subprocess.run(prefix + [RXPACK, "--launcher", stub, *OPTIONS.get(name, []),
+                                            "-o", out, given, *modules],
                                   cwd=cwd, env=env, capture_output=True, timeout=120,
                                   preexec_fn=lambda: os.umask(mask))
             self.assertEqual(made.returncode, 0, (way, name, made.stderr))

@@ -334,7 +334,8 @@ class MacroSpaceTest(PackedProgram):
             "say SysLoadRexxMacroSpace('macros.bin') SysQueryRexxMacro('double') double(4)\n"
             "say SysLoadRexxMacroSpace('macros.bin')\n"
             "say SysDropRexxMacro('double') SysDropRexxMacro('double') SysLoadRexxMacroSpace('greet.rex')\n"
-            "signal on syntax; say double(1)\n"
+            # A command of that name is not looked for through the shell.
+            "address cmd; signal on syntax; say double(1)\n"
             "syntax: say 'gone' rc\n")
         self.assertEqual(out, ["0 0", "B A []", "42", "hello there", "0 B 2", "0 0 []",
                                "0 B 8", "4", "0 2 6", "gone 43"])
