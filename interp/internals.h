@@ -214,6 +214,9 @@ void __regina_popcallstack(interp::Tsd* tsd, int count);
 interp::Streng* __real___regina_SubCom(interp::Tsd* tsd, const interp::Streng* command,
                                        const interp::Streng* environment, int* rc);
 void __real___regina_CloseOpenFiles(interp::Tsd* tsd, int how);
+interp::Streng* __real___regina_call_unknown_external(interp::Tsd* tsd,
+                                                      const interp::Streng* name,
+                                                      const void* args, char called);
 interp::Streng* __real___regina_rex_rxfuncadd(interp::Tsd* tsd, const interp::ParamBox* args);
 interp::Streng* __real___regina_rex_rxfuncquery(interp::Tsd* tsd, const interp::ParamBox* args);
 }

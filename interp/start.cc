@@ -35,6 +35,7 @@ void FlushAndExit(int status) {
   _exit(status);
 }
 void (*stack_full_exit)(int) = FlushAndExit;
+bool (*exit_answers)(const std::string& name) = nullptr;
 const char kNestedEnvironment[] = "TEMPUS.NESTED.START";
 
 // A start in progress. Each start of the interpreter makes its own state
@@ -253,7 +254,8 @@ void ServeEnvironment(const char* name, RexxSubcomHandler* handler) {
 
 void OnProgramLoaded(void (*loaded)()) { program_loaded = loaded; }
 
-void ServeFunctionCalls(RexxExitHandler* handler) {
+void ServeFunctionCalls(RexxExitHandler* handler, bool (*answers)(const std::string& name)) {
+  exit_answers = answers;
   RexxRegisterExitExe(kFunctionExit, handler, nullptr);
   function_exit = true;
 }
@@ -354,6 +356,21 @@ APIRET Start(LONG argc, PRXSTRING argv, const std::string& name, PRXSTRING insto
 }
 
 }  // namespace interp
+
+// With an RXFNC exit, the interpreter hands every name that is neither a
+// built-in nor a registered function to the exit, and one that the exit
+// does not handle ends the program with Error 43: no file on the search
+// path, no command is looked for. So only a name that the exit answers goes
+// to it; for any other, "no such function" sends the interpreter on to its
+// own search, as without the exit.
+extern "C" interp::Streng* __wrap___regina_call_unknown_external(interp::Tsd* tsd,
+                                                                const interp::Streng* name,
+                                                                const void* args, char called) {
+  if (interp::exit_answers && name &&
+      !interp::exit_answers(std::string(name->text, static_cast<size_t>(name->length))))
+    return reinterpret_cast<interp::Streng*>(-1L);  // the interpreter's NOFUNC
+  return __real___regina_call_unknown_external(tsd, name, args, called);
+}
 
 // The interpreter closes every stream at the end of each start (the only
 // caller that asks for all of them to be closed, 1); a nested start leaves

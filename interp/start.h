@@ -19,8 +19,9 @@ namespace interp {
 // The program's own handler of host-command environment |name|.
 void ServeEnvironment(const char* name, RexxSubcomHandler* handler);
 
-// The handler of external function calls (an RXFNC exit) for every start.
-void ServeFunctionCalls(RexxExitHandler* handler);
+// The handler of external function calls (an RXFNC exit) for every start,
+// asked only for a name that |answers| (start.cc says why).
+void ServeFunctionCalls(RexxExitHandler* handler, bool (*answers)(const std::string& name));
 
 // Called once, when the outer start has expanded its image into the
 // interpreter's own tree and before the program's first clause: from then

@@ -51,7 +51,7 @@ int Run(int argc, char** argv) {
   if (own.status == ReadStatus::kNoHeader) report::CannotLoad(2);
   if (own.status != ReadStatus::kOk) report::CannotLoad(3);
   StoredParts parts;
-  if (!LoadStoredParts(own.file, own.packed, &parts)) report::CannotLoad(3);
+  if (!LoadStoredParts(own.file, own.packed, own.path, &parts)) report::CannotLoad(3);
   data_files::Serve(own.file, own.packed.entries, own.path);
   if (!parts.has_modules) std::fclose(own.file);  // else modules are read when called
 

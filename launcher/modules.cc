@@ -17,7 +17,8 @@ namespace launcher {
 namespace {
 
 struct Module {
-  std::string file_name;  // what PARSE SOURCE shows
+  std::string file_name;  // as stored
+  std::string shown_name;  // what PARSE SOURCE and error messages show
   PartEntry image_entry, source_entry;
   bool has_source = false, loaded = false;
   std::string image, source;
@@ -40,15 +41,26 @@ bool Load(Module* module) {
   return true;
 }
 
-// The module that |call| names, null when none does or when a registered
-// function has the name: the interpreter looks at those first, as for any
-// external routine.
-std::pair<const std::string, Module>* Called(const RXFNCCAL_PARM* call) {
-  std::string name(reinterpret_cast<const char*>(call->rxfnc_name), call->rxfnc_namel);
+// The module that a call of |name| runs, null when none does or when a
+// registered function has the name: the interpreter looks at those first,
+// as for any external routine. A module answers to its file name without
+// directory and extension, in any case (twice, TWICE), and to its file name
+// as stored ('twice.rex'), as a file on the search path does.
+std::pair<const std::string, Module>* Named(const std::string& name) {
   if (RexxQueryFunction(name.c_str()) == RXFUNC_OK) return nullptr;
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  auto it = modules.find(name);
-  return it == modules.end() ? nullptr : &*it;
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  auto it = modules.find(upper);
+  if (it != modules.end()) return &*it;
+  for (auto& entry : modules)
+    if (entry.second.file_name == name) return &entry;
+  return nullptr;
+}
+
+bool IsModule(const std::string& name) { return Named(name) != nullptr; }
+
+std::pair<const std::string, Module>* Called(const RXFNCCAL_PARM* call) {
+  return Named(std::string(reinterpret_cast<const char*>(call->rxfnc_name), call->rxfnc_namel));
 }
 
 LONG APIENTRY FunctionExit(LONG function, LONG subfunction, PEXIT parameter) {
@@ -65,7 +77,7 @@ LONG APIENTRY FunctionExit(LONG function, LONG subfunction, PEXIT parameter) {
   SHORT return_code = 0;
   RXSTRING result;
   MAKERXSTRING(result, nullptr, 0);
-  APIRET status = StartImage(call->rxfnc_argc, call->rxfnc_argv, module->file_name,
+  APIRET status = StartImage(call->rxfnc_argc, call->rxfnc_argv, module->shown_name,
                              module->source, image, size, nullptr,
                              call->rxfnc_flags.rxffsub ? RXSUBROUTINE : RXFUNCTION,
                              &return_code, &result, called->first);
@@ -94,7 +106,11 @@ APIRET StartImage(LONG argc, PRXSTRING argv, const std::string& name, const std:
                        routine);
 }
 
-bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* parts) {
+bool LoadStoredParts(std::FILE* file, const PackedFile& packed, const std::string& own_path,
+                     StoredParts* parts) {
+  // A module is shown as the file of its name beside the packed file, where
+  // regina would find it, and the program by the packed file's own path.
+  std::string folder = own_path.substr(0, own_path.rfind('/') + 1);
   std::string program_name;
   for (const PartEntry& entry : packed.entries) {
     if (entry.kind == PartKind::kProgram) {
@@ -109,6 +125,7 @@ bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* par
     }
     Module& module = modules[CallName(entry.name)];
     module.file_name = entry.name;
+    module.shown_name = folder + entry.name;
     if (entry.kind == PartKind::kModuleImage) module.image_entry = entry;
     if (entry.kind == PartKind::kModuleSource) {
       module.source_entry = entry;
@@ -120,11 +137,12 @@ bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* par
 
   Module& program = modules[CallName(program_name)];
   program.file_name = program_name;
+  program.shown_name = own_path;
   program.program_image = &packed.image;
   program.source = parts->program_source;
   packed_file = file;  // stays open; host commands do not inherit it
   fcntl(fileno(file), F_SETFD, FD_CLOEXEC);
-  interp::ServeFunctionCalls(FunctionExit);
+  interp::ServeFunctionCalls(FunctionExit, IsModule);
   return true;
 }
 

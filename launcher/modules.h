@@ -27,7 +27,10 @@ struct StoredParts {
 // With modules, keeps |file| open to read each module's image when it is
 // first called, and makes the program's own name callable too. False when
 // the table or the source is damaged.
-bool LoadStoredParts(std::FILE* file, const PackedFile& packed, StoredParts* parts);
+// |own_path| is the packed file's absolute path: PARSE SOURCE in a module
+// names the file of the module's name in its folder.
+bool LoadStoredParts(std::FILE* file, const PackedFile& packed, const std::string& own_path,
+                     StoredParts* parts);
 
 // Runs |image| (with |source| beside it, when not empty) once, in
 // |environment| (a nested start: in its caller's current one). The call

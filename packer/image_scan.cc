@@ -122,13 +122,17 @@ struct Scanned {
 // path.
 struct Answers {
   std::set<std::string> files;       // call names of the program and modules
+  std::map<std::string, std::string> file_names;  // their file names -> call names
   std::set<std::string> registered;  // upper case
   bool unknown = false;  // names rxpack cannot see: another library, a macro space
 };
 
 Answers AnswersOf(const std::vector<std::string>& paths, const std::vector<Scanned>& scans) {
   Answers answers;
-  for (const std::string& path : paths) answers.files.insert(CallName(path));
+  for (const std::string& path : paths) {
+    answers.files.insert(CallName(path));
+    answers.file_names[path.substr(path.rfind('/') + 1)] = CallName(path);
+  }
   for (const Scanned& file : scans)
     for (const RoutineCall& call : file.scan.calls) {
       std::string name = Upper(call.name);
@@ -147,7 +151,8 @@ bool Answered(const RoutineCall& call, const ImageScan& scan, const Answers& ans
   if (!call.by_string && Has(scan.labels, call.name)) return true;
   if (IsBuiltIn(call.name) || IsRexxUtil(call.name)) return true;
   std::string name = Upper(call.name);
-  return answers.files.count(name) || answers.registered.count(name);
+  return answers.files.count(name) || answers.registered.count(name) ||
+         (call.by_string && answers.file_names.count(call.name));  // 'fmt.rex'()
 }
 
 bool Calls(const ImageScan& scan, const std::string& call_name) {
@@ -279,7 +284,9 @@ PackScan ScanForPacking(const std::vector<PackInput>& files, SourcePolicy policy
   std::set<std::string> placed;  // FILE:LINE: NAME, each once
   for (size_t i = 0; i < paths.size(); ++i)
     for (const RoutineCall& call : scans[i].scan.calls) {
-      auto it = called.find(Upper(call.name));
+      auto by_file = call.by_string ? answers.file_names.find(call.name) : answers.file_names.end();
+      auto it = called.find(by_file != answers.file_names.end() ? by_file->second
+                                                                 : Upper(call.name));
       if (it != called.end() && it->first != CallName(paths[i])) it->second = true;
       if (Answered(call, scans[i].scan, answers)) continue;
       result.unanswered.push_back({call.name, i, call.line});

@@ -133,10 +133,11 @@ TEST(ImageScanTest, ACleanProgramGetsNoNotes) {
         "say sysfiletree('*', 'f.') changestr('a', 'b', 'c') uname() 'LENGTH'('x')\n"
         "call local 1; say twice(2) Twice(3); trace off\n"
         "interpret 'say 1'\nexit\nlocal: return\n"},
-       {"lib/twice.rex", "return arg(1) * 2\n"}},
+       {"lib/twice.rex", "return arg(1) * 2\n"},
+       {"lib/pct.rex", "say 'twice.rex'(4); return\n"}},  // a module by its file name
       SourcePolicy::kWhenNeeded);
   EXPECT_EQ(Said(scan), std::vector<std::string>());
-  EXPECT_EQ(scan.store_source, std::vector<bool>({false, false}));
+  EXPECT_EQ(scan.store_source, std::vector<bool>({false, false, false}));
 }
 
 TEST(ImageScanTest, NamesThatNoFileAnswersOnceAPlace) {
@@ -154,6 +155,11 @@ TEST(ImageScanTest, NamesThatNoFileAnswersOnceAPlace) {
   EXPECT_EQ(scan.unanswered.size(), 6u);  // each call, for the search
   EXPECT_EQ(scan.unanswered[5].name, "OTHER");
   EXPECT_EQ(scan.unanswered[5].file, 1u);
+  // A module's file name answers a string of that name alone, as a file does.
+  scan = ScanFiles({{"main.rex", "call 'twice.rex'; call 'TWICE.REX'; say twice.rex(1)\n"},
+                    {"twice.rex", "return\n"}},
+                   SourcePolicy::kWhenNeeded);
+  EXPECT_EQ(Said(scan), std::vector<std::string>({Unknown("main.rex:1", "TWICE.REX")}));
   // A name's control bytes are shown escaped, as --info shows them.
   scan = ScanFiles({{"a.rex", "say 'x\033]0;title\007'() 'caf\xc3\xa9'()\n"}},
                    SourcePolicy::kWhenNeeded);

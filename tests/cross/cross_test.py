@@ -57,6 +57,8 @@ PROGRAMS = [
 # What the byte-for-byte tests pack: the programs above and the driver.
 SAMPLES = [(name, sources, modules) for name, sources, modules, _, _ in PROGRAMS]
 SAMPLES.append(("tempus", [os.path.join(BUILD, "tempus.rex")], []))
+# The driver's @CLS and @Pause go to CMD, as build/tempus is packed.
+DRIVER_OPTIONS = {"tempus": ["--address", "CMD"]}
 # Packing again, elsewhere: another directory and path, locale, time zone,
 # clock, umask, a large environment, no address-space randomisation.
 VARIED_ENV = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TZ": "Asia/Kathmandu",
@@ -150,7 +152,8 @@ class CrossTest(unittest.TestCase):
         os.makedirs(directory, exist_ok=True)
         output = os.path.join(directory, name)
         modules = [os.path.join(SOURCE, module) for module in modules]
-        packed = subprocess.run([RXPACK, "--target", target, program, *modules, "-o", output],
+        packed = subprocess.run([RXPACK, "--target", target, *DRIVER_OPTIONS.get(name, []), program,
+                                 *modules, "-o", output],
                                 capture_output=True, text=True)
         self.assertEqual(packed.returncode, 0, packed.stderr)
         self.notes[target, name] = packed.stderr
@@ -274,7 +277,7 @@ class CrossTest(unittest.TestCase):
                     copies = [shutil.copy(os.path.join(SOURCE, m), deeper) for m in modules]
                     again = os.path.join(elsewhere, target + "-" + name)
                     made = subprocess.run(
-                        [RXPACK, "--target", target,
+                        [RXPACK, "--target", target, *DRIVER_OPTIONS.get(name, []),
                          os.path.relpath(program, cwd), *copies, "-o", again],
                         cwd=cwd, env=varied_env(target), capture_output=True, text=True,
                         preexec_fn=no_address_randomisation_and_umask_077)
@@ -312,7 +315,8 @@ class CrossTest(unittest.TestCase):
                         packed = os.path.join(self._dir.name, target + "-" + words, name)
                         os.makedirs(os.path.dirname(packed), exist_ok=True)
                         made = subprocess.run(
-                            [KEEP, "--target", target, os.path.join(self._dir.name, name + ".rex"),
+                            [KEEP, "--target", target, *DRIVER_OPTIONS.get(name, []),
+                             os.path.join(self._dir.name, name + ".rex"),
                              *[os.path.join(SOURCE, m) for m in modules], "-o", packed],
                             capture_output=True, text=True,
                             env=dict(os.environ, TEMPUS_ADDRESS_WORDS=words))

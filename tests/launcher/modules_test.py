@@ -25,7 +25,8 @@ CASES = [
      []),
     ("registered functions before modules", "registered.rex", ["SYSGETERRORTEXT.rex", "TWICE.rex"],
      [], []),
-    ("a module starts in the caller's ADDRESS", "address.rex", ["WHERE.rex"], ["--with-source"],
+    ("a module starts in the program's start environment", "address.rex", ["WHERE.rex"],
+     ["--with-source"],
      []),
     ("a chain of 10,000 module calls", "deep.rex", ["CDEEP.rex"], [], []),
     ("an error and a trace in a module called from a module", "nested_error.rex",
@@ -71,8 +72,10 @@ class ModulesTest(unittest.TestCase):
 
     def as_packed(self, said):
         """regina's standard error with a module named as packed: by its file
-        name, where regina names the path it found (README says so)."""
-        return said.decode().replace(os.path.join(self.dir, "macros") + "/", "")
+        name in the packed file's folder, where regina names the path it
+        found (README says so)."""
+        return said.decode().replace(os.path.join(self.dir, "macros") + "/",
+                                     os.path.join(self.dir, "bin") + "/")
 
     def packed(self, argv):
         """Runs a packed file from another directory with no search path set."""
@@ -136,15 +139,16 @@ class ModulesTest(unittest.TestCase):
         newer = interpreter() != "3.6"
         assigned = "       >=>     \"6\"\n" if newer else ""
         rc = (lambda n: "") if newer else (lambda n: "       +++ RC=%d +++\n" % n)
+        bin_dir = os.path.join(self.dir, "bin")
         cases = [
             ("function_error.rex", ["FOUTER.rex", "INNER.rex"], 212,
              "start\n  outer\n",
              "     2 *-*   \n       >>>     \"3\"\n     3 *-*   \n       >V>     \"3\"\n" + assigned +
              "     4 *-*   \n     5 +++       \n     3 +++    \n     3 +++ \n"
-             "Error 42 running \"INNER.rex\", line 5: Arithmetic overflow/underflow\n"
+             f"Error 42 running \"{bin_dir}/INNER.rex\", line 5: Arithmetic overflow/underflow\n"
              "Error 42.3: Arithmetic overflow; divisor must not be zero\n" +
              rc(42) + "     3 +++    \n     3 +++ \n"
-             "Error 44 running \"FOUTER.rex\", line 3: Function did not return data\n"
+             f"Error 44 running \"{bin_dir}/FOUTER.rex\", line 3: Function did not return data\n"
              "Error 44.1: No data returned from function \"INNER\"\n" +
              rc(44) + "     3 +++ \n"
              f"Error 44 running \"{out}\", line 3: Function did not return data\n"
@@ -170,8 +174,9 @@ class ModulesTest(unittest.TestCase):
         # interpreter's message, the traceback of that call alone, and the
         # status of that error.
         self.assertEqual(ran.returncode, 256 - 11)
-        self.assertEqual(ran.stderr.decode(), "     1 +++ \nError 11 running \"ENDLESS.rex\", "
-                                              "line 1: [Control stack full]\n")
+        self.assertEqual(ran.stderr.decode(), "     1 +++ \nError 11 running \""
+                         + os.path.join(self.dir, "bin", "ENDLESS.rex")
+                         + "\", line 1: [Control stack full]\n")
 
     def test_the_tempus_package_as_a_module(self):
         program = os.path.join(self.dir, "myprog.rex")

@@ -1,5 +1,6 @@
-/* A module starts in its caller's ADDRESS environment. */
-address system
+/* A module starts in the program's start environment (SYSTEM), not in its
+   caller's current one. */
+address path
 call where
 'echo back in the caller'
 say 'caller: rc' rc address()
