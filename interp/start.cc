@@ -1,5 +1,6 @@
 #include "start.h"
 
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <ucontext.h>
@@ -59,8 +60,21 @@ bool Names(const void* string, const char* name) {
 
 void (*program_loaded)() = nullptr;
 
+// The interpreter started through RexxStart ends the program at once on
+// SIGHUP, with Error 4 ("Program interrupted"), where regina's own program
+// raises HALT at the next clause, described as "SIGHUP", as for SIGINT and
+// SIGTERM. So SIGHUP gets the interpreter's handler of SIGINT, once the
+// interpreter has set its handlers up (before the first program's RXINI).
+void HaltOnHangup() {
+  struct sigaction interrupt {};
+  if (sigaction(SIGINT, nullptr, &interrupt) != 0) return;
+  if (interrupt.sa_handler == SIG_DFL || interrupt.sa_handler == SIG_IGN) return;
+  sigaction(SIGHUP, &interrupt, nullptr);
+}
+
 LONG APIENTRY StartExit(LONG function, LONG, PEXIT) {
   if (function != RXINI || running.empty()) return RXEXIT_NOT_HANDLED;
+  if (running.size() == 1) HaltOnHangup();
   if (running.size() == 1 && program_loaded) {
     void (*loaded)() = program_loaded;
     program_loaded = nullptr;
