@@ -276,6 +276,8 @@ void ServeFunctionCalls(RexxExitHandler* handler, bool (*answers)(const std::str
 
 bool Nested() { return running.size() > 1; }
 
+int NestedStarts() { return running.empty() ? 0 : static_cast<int>(running.size()) - 1; }
+
 void OnStackFull(void (*leave)(int status)) { stack_full_exit = leave; }
 
 namespace {

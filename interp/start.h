@@ -51,6 +51,9 @@ constexpr LONG kMostArguments = 32;
 // Whether a nested start runs: the streams stay open at its end.
 bool Nested();
 
+// How many nested starts are in progress (modules and macros alike).
+int NestedStarts();
+
 // How the program ends when its stack ran full (after the interpreter's
 // Error 11 was reported): |leave| is given the status, 256 - 11, and
 // returns not. The launcher passes its reporter's way out; until then,

@@ -47,8 +47,9 @@ const char kSignature[] = "REXXUTIL MACROSPACE 1";
 // which runs through every call in progress, stays within the buffer that
 // the interpreter writes it into (from 16 nested calls it writes past that
 // buffer, under regina as here, for external routines as for macros).
+// Every nested start in progress counts, a bundled module's too, so that
+// a macro recursing through a module stops as early.
 constexpr int kDeepestMacroCall = 12;
-int macro_depth = 0;
 
 APIRET APIENTRY RunMacro(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
   auto found = Space().find(Upper(name));
@@ -62,14 +63,12 @@ APIRET APIENTRY RunMacro(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING 
   MAKERXSTRING(answer, nullptr, 0);
   short rc = 0;
   if (static_cast<LONG>(argc) > interp::kMostArguments) interp::RaiseTooManyArguments(Upper(name));
-  if (macro_depth >= kDeepestMacroCall) return kIncorrectCall;
+  if (interp::NestedStarts() >= kDeepestMacroCall) return kIncorrectCall;
   // A nested start, as for a bundled module: the caller's name, streams
   // and environment stay as they were, and a macro stopped by an error
   // sets RC and raises ERROR in its caller; the call then fails.
-  ++macro_depth;
   APIRET status = interp::Start(static_cast<LONG>(argc), argv, name, instore, nullptr,
                                 RXFUNCTION, &rc, &answer, Upper(name));
-  --macro_depth;
   if (instore[1].strptr) RexxFreeMemory(instore[1].strptr);
   if (status != 0) {
     if (answer.strptr) RexxFreeMemory(answer.strptr);
