@@ -36,6 +36,7 @@ void FlushAndExit(int status) {
   _exit(status);
 }
 void (*stack_full_exit)(int) = FlushAndExit;
+void (*exception_exit)() = nullptr;
 bool (*exit_answers)(const std::string& name) = nullptr;
 const char kNestedEnvironment[] = "TEMPUS.NESTED.START";
 
@@ -190,7 +191,12 @@ void StartPending() {
 #ifdef TEMPUS_ASAN
   __sanitizer_finish_switch_fiber(nullptr, &caller_bottom, &caller_size);
 #endif
-  pending->status = StartHere(pending);
+  try {
+    pending->status = StartHere(pending);
+  } catch (...) {  // the base of this stack: nothing above it to catch it
+    if (exception_exit) exception_exit();
+    throw;
+  }
 #ifdef TEMPUS_ASAN
   __sanitizer_start_switch_fiber(nullptr, caller_bottom, caller_size);  // this stack ends
 #endif
@@ -279,6 +285,8 @@ bool Nested() { return running.size() > 1; }
 int NestedStarts() { return running.empty() ? 0 : static_cast<int>(running.size()) - 1; }
 
 void OnStackFull(void (*leave)(int status)) { stack_full_exit = leave; }
+
+void OnException(void (*failed)()) { exception_exit = failed; }
 
 namespace {
 

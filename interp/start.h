@@ -60,6 +60,16 @@ int NestedStarts();
 // output is flushed and _exit ends the process.
 void OnStackFull(void (*leave)(int status));
 
+// What ends the program when a C++ exception (std::bad_alloc, say) leaves
+// a function that a nested start's program called (a RexxUtil function,
+// the module loader): |failed| is called inside the handler, so that
+// std::current_exception() is the exception, and returns not. The
+// exception cannot go on past the nested starts' own stack, nor back into
+// an interpreter whose frames it left; so the program ends as one does
+// where the same exception reaches the launcher's outermost frame. The
+// launcher passes the same report; without one, std::terminate.
+void OnException(void (*failed)());
+
 }  // namespace interp
 
 #endif  // TEMPUS_INTERP_START_H_

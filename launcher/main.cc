@@ -64,6 +64,13 @@ int Run(int argc, char** argv) {
   return CheckedOutput(exit_status);
 }
 
+// An exception that reaches the launcher's outermost frame, or the base of
+// the nested starts' stack: one line saying what failed, status 1.
+[[noreturn]] void ExceptionEnds() {
+  report::Message(WhatFailed(std::current_exception()));
+  report::Leave(1);
+}
+
 }  // namespace
 
 }  // namespace launcher
@@ -71,10 +78,10 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   report::SetProgramName(argc > 0 && argv[0] ? argv[0] : "");
   interp::OnStackFull(report::Leave);
+  interp::OnException(ExceptionEnds);
   try {
     return launcher::Run(argc, argv);
   } catch (...) {  // the arguments or the image too large to hold, or worse
-    report::Message(WhatFailed(std::current_exception()));
-    return 1;
+    ExceptionEnds();
   }
 }

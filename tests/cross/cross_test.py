@@ -256,7 +256,7 @@ class CrossTest(unittest.TestCase):
                     packed = self.pack(target, name, sources, modules)
                     own = packed + ".own"
                     made = subprocess.run(
-                        [emulator, rxpack,
+                        [emulator, rxpack, *DRIVER_OPTIONS.get(name, []),
                          os.path.join(self._dir.name, name + ".rex")] +
                         [os.path.join(SOURCE, m) for m in modules] + ["-o", own],
                         capture_output=True, text=True, timeout=120)

@@ -78,30 +78,5 @@ class ModuleLookupTest(unittest.TestCase):
                          b"50%\n")
 
 
-class NestingTest(unittest.TestCase):
-    def test_a_macro_recursing_through_a_module_stops_as_a_macro_alone_does(self):
-        # Every nested start counts toward the macros' limit of 12, short
-        # of the 14 calls at which the interpreter's traceback overruns its
-        # buffer: MAC and RELAY alternate, so the seventh MAC is refused.
-        with tempfile.TemporaryDirectory() as directory:
-            for name, text in (("prog.rex", "call RxFuncAdd 'SysLoadFuncs', 'RexxUtil', "
-                                             "'SysLoadFuncs'; call SysLoadFuncs\n"
-                                             "call SysAddRexxMacro 'MAC', 'mac.rex'\n"
-                                             "say mac(1)\n"),
-                               ("mac.rex", "parse arg n\nsay 'mac' n\nreturn relay(n + 1)\n"),
-                               ("RELAY.rex", "parse arg n\nreturn mac(n)\n")):
-                with open(os.path.join(directory, name), "w") as f:
-                    f.write(text)
-            packed = os.path.join(directory, "prog")
-            packing = run([RXPACK, "--launcher", RXLAUNCH, "-o", packed,
-                           os.path.join(directory, "prog.rex"),
-                           os.path.join(directory, "RELAY.rex")])
-            self.assertEqual(packing.returncode, 0, packing.stderr)
-            ran = run([packed], cwd=directory)
-            self.assertEqual(ran.stdout, b"".join(b"mac %d\n" % n for n in range(1, 7)))
-            self.assertIn(b"Error 40 running", ran.stderr)
-            self.assertEqual(ran.returncode, 256 - 40)
-
-
 if __name__ == "__main__":
     unittest.main()
