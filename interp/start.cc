@@ -284,6 +284,8 @@ bool Nested() { return running.size() > 1; }
 
 int NestedStarts() { return running.empty() ? 0 : static_cast<int>(running.size()) - 1; }
 
+void ForgetCallers() { running.clear(); }
+
 void OnStackFull(void (*leave)(int status)) { stack_full_exit = leave; }
 
 void OnException(void (*failed)()) { exception_exit = failed; }

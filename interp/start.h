@@ -54,6 +54,10 @@ bool Nested();
 // How many nested starts are in progress (modules and macros alike).
 int NestedStarts();
 
+// In a child process that runs a program of its own: the starts in
+// progress are its parent's, and the next start is an outer one.
+void ForgetCallers();
+
 // How the program ends when its stack ran full (after the interpreter's
 // Error 11 was reported): |leave| is given the status, 256 - 11, and
 // returns not. The launcher passes its reporter's way out; until then,

@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 #include "image_header.h"
 #include "image_reader.h"
+#include "exit_status.h"
 #include "parts.h"
 #include "report.h"
+#include "rexx_environment.h"
 #include "start.h"
 
 namespace launcher {
@@ -27,6 +31,12 @@ struct Module {
 
 std::FILE* packed_file = nullptr;
 std::map<std::string, Module> modules;  // by call name
+
+// The packed file and its program, for a program that runs itself
+// (ADDRESS REGINA).
+std::string own_file;
+const std::vector<char>* own_image = nullptr;
+const std::string* own_source = nullptr;
 
 [[noreturn]] void ImageFailure() { report::CannotLoad(3); }
 
@@ -91,6 +101,57 @@ LONG APIENTRY FunctionExit(LONG function, LONG subfunction, PEXIT parameter) {
   return RXEXIT_HANDLED;
 }
 
+// Whether |name| is the packed file itself, as a path that leads to it.
+bool IsOwnFile(const std::string& name) {
+  if (name == own_file) return true;
+  char* resolved = realpath(name.c_str(), nullptr);
+  bool same = resolved && own_file == resolved;
+  std::free(resolved);
+  return same;
+}
+
+// ADDRESS REGINA 'NAME ARGUMENTS', in the child the interpreter made for
+// it: NAME is the packed file itself, a bundled module (as a call names
+// it), or a REXX file, run by this file's interpreter as regina runs a
+// program, in SYSTEM; the child ends with the status regina's would end
+// with.
+void RunRexxCommand(int argc, char** argv) {
+  std::string name = argc > 0 ? argv[0] : "";
+  std::string arguments;
+  for (int i = 1; i < argc; ++i) arguments += (i > 1 ? " " : "") + std::string(argv[i]);
+  RXSTRING argument;
+  MAKERXSTRING(argument, const_cast<char*>(arguments.data()), arguments.size());
+  SHORT return_code = 0;
+  RXSTRING result;
+  MAKERXSTRING(result, nullptr, 0);
+  APIRET status;
+  std::pair<const std::string, Module>* module = nullptr;
+  if (own_image && IsOwnFile(name)) {
+    status = StartImage(argc > 1, &argument, own_file, *own_source, own_image->data(),
+                        own_image->size(), "SYSTEM", RXCOMMAND, &return_code,
+                        &result);
+  } else if ((module = Named(name)) != nullptr) {
+    // The packed file's descriptor was closed for the command: read it anew.
+    packed_file = std::fopen(own_file.c_str(), "rb");
+    Module* m = &module->second;
+    if (!packed_file || !Load(m)) ImageFailure();
+    const std::vector<char>* image = m->program_image;
+    status = StartImage(argc > 1, &argument, m->shown_name, m->source,
+                        image ? image->data() : m->image.data(),
+                        image ? image->size() : m->image.size(), "SYSTEM", RXCOMMAND,
+                        &return_code, &result);
+  } else {
+    status = interp::Start(argc > 1, &argument, name, nullptr, "SYSTEM", RXCOMMAND,
+                           &return_code, &result);
+  }
+  int exit_status = static_cast<int>(status);
+  if (status == 0 && result.strptr)
+    exit_status = ExitStatusOf(std::string_view(result.strptr, result.strlength));
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(exit_status & 0xff);
+}
+
 }  // namespace
 
 APIRET StartImage(LONG argc, PRXSTRING argv, const std::string& name, const std::string& source,
@@ -111,6 +172,10 @@ bool LoadStoredParts(std::FILE* file, const PackedFile& packed, const std::strin
   // A module is shown as the file of its name beside the packed file, where
   // regina would find it, and the program by the packed file's own path.
   std::string folder = own_path.substr(0, own_path.rfind('/') + 1);
+  own_file = own_path;
+  own_image = &packed.image;
+  own_source = &parts->program_source;
+  interp::ServeRexxEnvironments(RunRexxCommand);
   std::string program_name;
   for (const PartEntry& entry : packed.entries) {
     if (entry.kind == PartKind::kProgram) {

@@ -165,6 +165,24 @@ address system 'exit 5'
 say rc
 """
 
+# ADDRESS REGINA and REXX run a program with the packed file's own
+# interpreter: the program itself, a file, with WITH redirection too.
+REXX = r"""
+parse source . . me
+parse arg a
+if a = 'child' then do
+  say 'child running' address()
+  exit 5
+end
+address regina me 'child'
+say 'rc' rc
+address rexx './other.rex x y'
+say 'rc' rc
+address regina './other.rex q' with output stem o.
+say 'rc' rc o.0 o.1
+exit 0
+"""
+
 MODULE = r"""
 'exit 2'
 parse arg n
@@ -259,6 +277,33 @@ class SameAsReginaTest(unittest.TestCase):
                          .replace(b"/root", os.environ["HOME"].encode()))
         self.assertIn(b"no-such-command-q: not found", err)
         self.assertIn(b"Permission denied", err)
+
+    def test_address_regina_runs_the_program_with_its_own_interpreter(self):
+        with open(os.path.join(self.elsewhere, "other.rex"), "w") as f:
+            f.write("parse arg x\nsay 'other' x\nexit 7\n")
+        out, _, status = self.check("rexx", REXX)
+        self.assertEqual((out, status),
+                         (b"child running SYSTEM\nrc 5\nother x y\nrc 7\nrc 7 1 other q\n", 0))
+        # With no interpreter installed, and a bundled module run the same way.
+        child = os.path.join(self.dir, "CHILD.rex")
+        with open(child, "w") as f:
+            f.write("parse arg x\nsay 'module' x\nexit 9\n")
+        packed = os.path.join(self.dir, "rexx")
+        subprocess.run([RXPACK, "--launcher", RXLAUNCH, "--force", "-o", packed,
+                        os.path.join(self.dir, "rexx.rex"), child], check=True,
+                       stderr=subprocess.DEVNULL)
+        alone = run([packed], cwd=self.elsewhere, env={"PATH": "/nonexistent"})
+        self.assertEqual(alone.stdout, out)
+        module = run([packed, "x"], cwd=self.elsewhere, env={"PATH": "/nonexistent"})
+        self.assertEqual(module.returncode, 0)
+        with_module = REXX.replace("address regina me 'child'", "address regina 'CHILD.rex z'")
+        with open(os.path.join(self.dir, "rexx.rex"), "w") as f:
+            f.write(with_module)
+        subprocess.run([RXPACK, "--launcher", RXLAUNCH, "--force", "-o", packed,
+                        os.path.join(self.dir, "rexx.rex"), child], check=True,
+                       stderr=subprocess.DEVNULL)
+        ran = run([packed], cwd=self.elsewhere, env={"PATH": "/nonexistent"})
+        self.assertTrue(ran.stdout.startswith(b"module z\nrc 9\n"), ran.stdout)
 
     def test_every_environment_as_reginas_and_a_module_keeps_them(self):
         module = os.path.join(self.dir, "MODULE.rex")  # as regina looks for it
