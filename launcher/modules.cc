@@ -35,7 +35,7 @@ std::map<std::string, Module> modules;  // by call name
 // The packed file and its program, for a program that runs itself
 // (ADDRESS REGINA).
 std::string own_file;
-const std::vector<char>* own_image = nullptr;
+const ImageBuffer* own_image = nullptr;
 const std::string* own_source = nullptr;
 
 [[noreturn]] void ImageFailure() { report::CannotLoad(3); }
@@ -127,15 +127,25 @@ void RunRexxCommand(int argc, char** argv) {
   APIRET status;
   std::pair<const std::string, Module>* module = nullptr;
   if (own_image && IsOwnFile(name)) {
-    status = StartImage(argc > 1, &argument, own_file, *own_source, own_image->data(),
-                        own_image->size(), "SYSTEM", RXCOMMAND, &return_code,
+    // The program's image is given back once the interpreter has read it
+    // (run_image.h): then it is read from the file again.
+    PackedFile again;
+    const ImageBuffer* image = own_image;
+    if (image->empty()) {
+      std::FILE* file = std::fopen(own_file.c_str(), "rb");
+      if (!file || ReadPackedFile(file, ThisBuildHeader(), &again) != ReadStatus::kOk)
+        ImageFailure();
+      image = &again.image;
+    }
+    status = StartImage(argc > 1, &argument, own_file, *own_source, image->data(),
+                        image->size(), "SYSTEM", RXCOMMAND, &return_code,
                         &result);
   } else if ((module = Named(name)) != nullptr) {
     // The packed file's descriptor was closed for the command: read it anew.
     packed_file = std::fopen(own_file.c_str(), "rb");
     Module* m = &module->second;
     if (!packed_file || !Load(m)) ImageFailure();
-    const std::vector<char>* image = m->program_image;
+    const ImageBuffer* image = m->program_image;
     status = StartImage(argc > 1, &argument, m->shown_name, m->source,
                         image ? image->data() : m->image.data(),
                         image ? image->size() : m->image.size(), "SYSTEM", RXCOMMAND,
