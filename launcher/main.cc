@@ -78,10 +78,10 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   report::SetProgramName(argc > 0 && argv[0] ? argv[0] : "");
   interp::OnStackFull(report::Leave);
-  interp::OnException(ExceptionEnds);
+  interp::OnException(launcher::ExceptionEnds);
   try {
     return launcher::Run(argc, argv);
   } catch (...) {  // the arguments or the image too large to hold, or worse
-    ExceptionEnds();
+    launcher::ExceptionEnds();
   }
 }

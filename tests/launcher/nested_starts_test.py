@@ -45,23 +45,24 @@ class NestingTest(unittest.TestCase):
 @unittest.skipIf("ASAN_OPTIONS" in os.environ, "the sanitizers' memory needs differ")
 class ExceptionTest(unittest.TestCase):
     def test_out_of_memory_in_a_module_ends_as_at_the_top(self):
-        # BIG makes a string of 150 MB and hands it to a RexxUtil function,
-        # which copies it. Under a limit of the address space somewhat
-        # above that, the interpreter itself runs out first (its Error 5),
-        # or the copy does: "out of memory" and status 1, as at the top.
+        # BIG makes a string of 3 MB and hands it to a RexxUtil function,
+        # which copies it. Under a limit of the address space a little above
+        # what the program needs, the interpreter itself runs out first (its
+        # Error 5, and Error 44 in the caller), or the copy does: "out of
+        # memory" and status 1, as at the top; with more, it runs.
         with tempfile.TemporaryDirectory() as directory:
             write(directory, (("prog.rex", "call RxFuncAdd 'SysLoadFuncs', 'RexxUtil', "
                                            "'SysLoadFuncs'; call SysLoadFuncs\nsay big()\n"),
-                              ("BIG.rex", "s = copies('x', 150000000)\n"
+                              ("BIG.rex", "s = copies('x', 3000000)\n"
                                           "return SysTempFileName(s)\n")))
             exe = packed(directory, "prog.rex", "BIG.rex")
             outcomes = set()
-            for megabytes in range(380, 700, 40):
+            for megabytes in range(40, 160):
                 limit = megabytes << 20
-                ran = run([exe], cwd=directory, preexec_fn=lambda: resource.setrlimit(
+                ran = run([exe], cwd=directory, timeout=10, preexec_fn=lambda: resource.setrlimit(
                     resource.RLIMIT_AS, (limit, limit)))
                 self.assertNotIn(b"terminate called", ran.stderr)
-                self.assertIn(ran.returncode, (1, 256 - 44, 256 - 5), (megabytes, ran.stderr))
+                self.assertIn(ran.returncode, (0, 1, 256 - 44), (megabytes, ran.stderr))
                 if ran.returncode == 1:
                     self.assertEqual(ran.stderr, exe.encode() + b": out of memory\n")
                 outcomes.add(ran.returncode)
