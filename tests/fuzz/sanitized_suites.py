@@ -18,14 +18,6 @@ CANNOT_RUN = {
     "test_arguments_too_large_to_hold_are_a_message":
         "limits the address space, which AddressSanitizer's shadow memory needs; "
         "the plain build runs it",
-    "test_a_large_file_stored_compressed":
-        "asks STREAM's QUERY SIZE of a bundled data file, which goes through the "
-        "interpreter's own stat calls, wrapped only in a static program; the plain "
-        "build runs it",
-    "test_reads_as_regina_reads_the_files_beside_the_source":
-        "asks STREAM's QUERY EXISTS of bundled data files, which goes through the "
-        "interpreter's own stat calls, wrapped only in a static program; the plain "
-        "build runs it",
     "test_a_change_while_it_runs_leaves_the_checked_program_running":
         "runs the sanitized launcher under qemu-user too, where AddressSanitizer's "
         "shadow memory takes minutes for each start; the plain build runs it",
