@@ -47,6 +47,9 @@
 #define TEMPUS_IMAGE_NAME_AT 0x18
 #define TEMPUS_IMAGE_CHILDREN_AT 0x28
 #define TEMPUS_IMAGE_INDEX_AT 0x58
+#define TEMPUS_STREAM_PREV_AT TEMPUS_OFFSET(0x30, 0x40)
+#define TEMPUS_STREAM_NEXT_AT TEMPUS_OFFSET(0x38, 0x44)
+#define TEMPUS_STREAM_OLDER_AT TEMPUS_OFFSET(0x48, 0x4c)
 #else
 // Regina 3.9.5 as Debian 13 builds it (libregina3-dev 3.9.5+dfsg1-0.1), on
 // all eight of its architectures: amd64, arm64, ppc64el, riscv64 and s390x
@@ -80,6 +83,9 @@
 #define TEMPUS_IMAGE_NAME_AT 0x18
 #define TEMPUS_IMAGE_CHILDREN_AT 0x28
 #define TEMPUS_IMAGE_INDEX_AT 0x58
+#define TEMPUS_STREAM_PREV_AT TEMPUS_OFFSET(0x48, 0x40)
+#define TEMPUS_STREAM_NEXT_AT TEMPUS_OFFSET(0x50, 0x44)
+#define TEMPUS_STREAM_OLDER_AT TEMPUS_OFFSET(0x60, 0x4c)
 #endif
 
 namespace interp {
@@ -163,6 +169,20 @@ enum NodeType : uint32_t {
   kConstantArguments = 121,
 };
 }  // namespace image
+
+// The interpreter's table of open streams: its state for them is the
+// fourth word of __regina_tsd, and it starts with the most recently used
+// stream's box. Each box is on two
+// lists: that of all the streams, from the most recently used to the
+// least (|older|), and that of the streams whose names share a bucket of
+// the table's hash (|prev| and |next|).
+namespace streams {
+constexpr size_t kTableAt = 3 * sizeof(void*);
+constexpr size_t kMostRecentAt = 0;
+constexpr size_t kPrevAt = TEMPUS_STREAM_PREV_AT;
+constexpr size_t kNextAt = TEMPUS_STREAM_NEXT_AT;
+constexpr size_t kOlderAt = TEMPUS_STREAM_OLDER_AT;
+}  // namespace streams
 
 // Reads the pointer-sized word at |offset| in |base|.
 inline void* WordAt(const void* base, size_t offset) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "internals.h"
+#include "stream_table.h"
 
 // AddressSanitizer follows a switch of stacks when told of it.
 #if defined(__SANITIZE_ADDRESS__)
@@ -401,7 +402,9 @@ extern "C" interp::Streng* __wrap___regina_call_unknown_external(interp::Tsd* ts
 // The interpreter closes every stream at the end of each start (the only
 // caller that asks for all of them to be closed, 1); a nested start leaves
 // the caller's streams open and where they were, as a call of an external
-// routine does.
+// routine does. Its close of them all is made safe first (stream_table.h).
 extern "C" void __wrap___regina_CloseOpenFiles(interp::Tsd* tsd, int how) {
-  if (!interp::Nested() || how != 1) __real___regina_CloseOpenFiles(tsd, how);
+  if (interp::Nested() && how == 1) return;
+  if (how == 1) interp::UnchainStreams(tsd);
+  __real___regina_CloseOpenFiles(tsd, how);
 }
