@@ -50,6 +50,7 @@
 #define TEMPUS_STREAM_PREV_AT TEMPUS_OFFSET(0x30, 0x40)
 #define TEMPUS_STREAM_NEXT_AT TEMPUS_OFFSET(0x38, 0x44)
 #define TEMPUS_STREAM_OLDER_AT TEMPUS_OFFSET(0x48, 0x4c)
+#define TEMPUS_STREAM_NAME_AT TEMPUS_OFFSET(0x50, 0x50)
 #else
 // Regina 3.9.5 as Debian 13 builds it (libregina3-dev 3.9.5+dfsg1-0.1), on
 // all eight of its architectures: amd64, arm64, ppc64el, riscv64 and s390x
@@ -86,6 +87,7 @@
 #define TEMPUS_STREAM_PREV_AT TEMPUS_OFFSET(0x48, 0x40)
 #define TEMPUS_STREAM_NEXT_AT TEMPUS_OFFSET(0x50, 0x44)
 #define TEMPUS_STREAM_OLDER_AT TEMPUS_OFFSET(0x60, 0x4c)
+#define TEMPUS_STREAM_NAME_AT TEMPUS_OFFSET(0x68, 0x50)
 #endif
 
 namespace interp {
@@ -182,6 +184,7 @@ constexpr size_t kMostRecentAt = 0;
 constexpr size_t kPrevAt = TEMPUS_STREAM_PREV_AT;
 constexpr size_t kNextAt = TEMPUS_STREAM_NEXT_AT;
 constexpr size_t kOlderAt = TEMPUS_STREAM_OLDER_AT;
+constexpr size_t kNameAt = TEMPUS_STREAM_NAME_AT;  // a Streng*: the name as the program gave it
 }  // namespace streams
 
 // Reads the pointer-sized word at |offset| in |base|.

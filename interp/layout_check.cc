@@ -12,6 +12,7 @@
 
 #include "image_tree.h"
 #include "internals.h"
+#include "stream_table.h"
 #include "variables.h"
 
 // The check runs one program through the interpreter and looks at the
@@ -128,7 +129,38 @@ APIRET Run(const std::string& program, const char* name, const char* environment
   return status;
 }
 
+// Two names of one bucket of the interpreter's table of streams, both of
+// one file, which the check's program opens in this order and leaves open.
+constexpr char kFirstStream[] = "/dev/null";
+constexpr char kSecondStream[] = "///////////dev//////null";
+
+// Whether the open streams are as internals.h has them, at the end of
+// the start that opened them: the second is on the list of all streams
+// before the first, and its bucket's chain goes on to it.
+bool CheckStreams(const void* tsd) {
+  void *table = nullptr, *box = nullptr, *second = nullptr;
+  if (SafeWord(tsd, streams::kTableAt, &table))
+    SafeWord(table, streams::kMostRecentAt, &box);
+  for (int n = 0; box && n < 20 && !second; ++n) {
+    void* name;
+    if (SafeWord(box, streams::kNameAt, &name) && IsString(name, kSecondStream)) second = box;
+    else if (!SafeWord(box, streams::kOlderAt, &box)) break;
+  }
+  void *first = nullptr, *name = nullptr, *next = nullptr, *prev = nullptr;
+  bool found = second && SafeWord(second, streams::kOlderAt, &first) &&
+               SafeWord(first, streams::kNameAt, &name) && IsString(name, kFirstStream) &&
+               SafeWord(second, streams::kNextAt, &next) && next == first &&
+               SafeWord(first, streams::kPrevAt, &prev) && prev == second;
+  if (!found)
+    Differs("the open streams are not in the table at __regina_tsd+" + Hex(streams::kTableAt) +
+            " with each box's prev, next, older and name at +" + Hex(streams::kPrevAt) + ", +" +
+            Hex(streams::kNextAt) + ", +" + Hex(streams::kOlderAt) + " and +" +
+            Hex(streams::kNameAt));
+  return found;
+}
+
 bool in_check = false;
+bool in_streams_check = false, streams_checked = false;
 int streams_closed_with = -1;
 bool command_seen = false;
 void* caller_state = nullptr;
@@ -406,6 +438,14 @@ std::string LayoutDifferences() {
   if (streams_closed_with != 1)
     Differs("the end of a start did not close every stream as internals.h has it");
   CheckImage();
+  std::string ignored;
+  streams_checked = false;
+  in_streams_check = true;
+  Run(std::string("call stream '") + kFirstStream + "', 'C', 'OPEN READ'; call stream '" +
+          kSecondStream + "', 'C', 'OPEN READ'",
+      "tempus-streams-check", nullptr, RXCOMMAND, &ignored);
+  in_streams_check = false;
+  if (!streams_checked) Differs("the end of a start did not close the streams it left open");
   return differences;
 }
 
@@ -449,6 +489,13 @@ Streng* __wrap___regina_SubCom(Tsd* tsd, const Streng* command, const Streng* en
 void __wrap___regina_CloseOpenFiles(Tsd* tsd, int how) {
   if (interp::in_check && static_cast<void*>(tsd) == __regina_tsd && how == 1)
     interp::streams_closed_with = how;
+  if (interp::in_streams_check && how == 1 && !interp::streams_checked) {
+    interp::streams_checked = true;
+    // Where the table is not as internals.h has it, its streams stay open:
+    // the close of them all would go wrong, unchained or not.
+    if (!interp::CheckStreams(tsd)) return;
+    interp::UnchainStreams(tsd);
+  }
   __real___regina_CloseOpenFiles(tsd, how);
 }
 

@@ -114,6 +114,10 @@ SAID = {
     "TEMPUS_IMAGE_INDEX_AT": "an image's node table is not at",
     "TEMPUS_IMAGE_NAME_AT": "an image's nodes, with their names at +{}",
     "TEMPUS_IMAGE_CHILDREN_AT": "their children at +{}",
+    "TEMPUS_STREAM_PREV_AT": "prev, next, older and name at +{},",
+    "TEMPUS_STREAM_NEXT_AT": ", +{}, +",
+    "TEMPUS_STREAM_OLDER_AT": "+{} and +",
+    "TEMPUS_STREAM_NAME_AT": " and +{}",
 }
 
 
