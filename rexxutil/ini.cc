@@ -43,7 +43,8 @@ APIRET NothingInto(PRXSTRING result, const std::string& stem) {
 
 // SysIni([file], app, key, value), with the special words ALL: and DELETE:.
 APIRET APIENTRY SysIni(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
-  // regutil 3.9 takes a fifth argument (whether names keep their case).
+  // regutil 3.9 takes a fifth argument: one that starts with S writes new
+  // names in the case given. (Names are matched in any case all the same.)
   ULONG most = interp::ReginaBuild() >= 30900 ? 5 : 4;
   if (argc < 2 || argc > most || !HasArg(argc, argv, 1) || Arg(argc, argv, 1).empty())
     return kIncorrectCall;
@@ -68,7 +69,7 @@ APIRET APIENTRY SysIni(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result)
       else if (Is(value, "DELETE:"))
         ini->DeleteKey(app, key);
       else
-        ini->Set(app, key, value);
+        ini->Set(app, key, value, argc == 5 && (Arg(argc, argv, 4).c_str()[0] | 0x20) == 's');
     });
     return SetResult(result, ok ? "" : kError);
   }

@@ -112,18 +112,20 @@ bool IniText::Get(const std::string& section, const std::string& key, std::strin
   return true;
 }
 
-void IniText::Set(const std::string& section, const std::string& key, const std::string& value) {
+void IniText::Set(const std::string& section, const std::string& key, const std::string& value,
+                  bool keep_case) {
+  auto written = [keep_case](const std::string& name) { return keep_case ? name : Upper(name); };
   size_t begin, end;
   if (!Find(section, &begin, &end)) {
-    lines_.emplace_back("[" + Upper(section) + "]");
-    lines_.emplace_back(Upper(key) + "=" + value);
+    lines_.emplace_back("[" + written(section) + "]");
+    lines_.emplace_back(written(key) + "=" + value);
     return;
   }
   size_t line = FindKey(begin + 1, end, key);
   if (line != end)
     lines_[line] = Line(lines_[line].name + "=" + value);
   else
-    lines_.insert(lines_.begin() + static_cast<long>(end), Line(Upper(key) + "=" + value));
+    lines_.insert(lines_.begin() + static_cast<long>(end), Line(written(key) + "=" + value));
 }
 
 void IniText::DeleteKey(const std::string& section, const std::string& key) {

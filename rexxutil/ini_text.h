@@ -1,7 +1,7 @@
 // The text of an INI file: "[section]" lines, each followed by its
 // "key=value" lines; other lines (comments, blank lines) are kept as they
 // are. Names are matched in any case; blanks around names and values do
-// not count. New sections and keys are written in upper case.
+// not count. New sections and keys are written in upper case, or as given.
 #ifndef TEMPUS_REXXUTIL_INI_TEXT_H_
 #define TEMPUS_REXXUTIL_INI_TEXT_H_
 
@@ -20,7 +20,8 @@ class IniText {
   bool Keys(const std::string& section, std::vector<std::string>* keys) const;
   bool Get(const std::string& section, const std::string& key, std::string* value) const;
 
-  void Set(const std::string& section, const std::string& key, const std::string& value);
+  void Set(const std::string& section, const std::string& key, const std::string& value,
+           bool keep_case = false);
   void DeleteKey(const std::string& section, const std::string& key);
   void DeleteSection(const std::string& section);
 

@@ -53,6 +53,14 @@ TEST(IniTextTest, ChangesKeepTheRestOfTheFile) {
   EXPECT_EQ(ini.text(), "; settings\n[Sizes]\n[FONTS]\nFACE=mono\n");
 }
 
+TEST(IniTextTest, NewNamesCanKeepTheirCase) {
+  IniText ini("[Colours]\nfore=white\n");
+  ini.Set("COLOURS", "Back", "blue", true);  // matched in any case; the new key as given
+  ini.Set("Sizes", "Width", "80", true);
+  ini.Set("colours", "FORE", "red", true);   // an existing key keeps its spelling
+  EXPECT_EQ(ini.text(), "[Colours]\nfore=red\nBack=blue\n[Sizes]\nWidth=80\n");
+}
+
 TEST(IniTextTest, AByteOrderMarkIsKeptOutOfTheFirstLine) {
   IniText ini("\xEF\xBB\xBF[Main]\nkey=1\n");
   std::string value;

@@ -60,6 +60,22 @@ class IniTest(PackedProgram):
         self.assertEqual(self.file("app.ini"), "[WINDOW]\nWIDTH=132\n")
         self.assertEqual(self.file("win.ini"), "[DEFAULT]\nKEY=value\n")
 
+    def test_a_fifth_argument_as_the_release_s_regutil_takes_it(self):
+        # regutil 3.9 writes new names as given when it starts with S; 3.6
+        # takes no fifth argument.
+        out = self.run_rexx(
+            "signal on syntax\n"
+            "say '['SysIni('a.ini', 'Window', 'Width', '80', 'S')']'\n"
+            "say '['SysIni('a.ini', 'window', 'Height', '25', 'sensitive')']'\n"
+            "say '['SysIni('a.ini', 'Window', 'Depth', '8', 'x')']' SysIni('a.ini', 'WINDOW', 'width')\n"
+            "exit\n"
+            "syntax: say 'Error' rc\n")
+        if interpreter() == "3.6":
+            self.assertEqual(out, ["Error 40"])
+        else:
+            self.assertEqual(out, ["[]", "[]", "[] 80"])
+            self.assertEqual(self.file("a.ini"), "[Window]\nWidth=80\nHeight=25\nDEPTH=8\n")
+
     def test_all_of_what_is_not_there_is_an_error_with_an_empty_stem(self):
         # A loop over the stem, as written for regutil, runs no times.
         out = self.run_rexx(
