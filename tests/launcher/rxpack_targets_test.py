@@ -156,9 +156,11 @@ class RxpackTargetsTest(unittest.TestCase):
         result = subprocess.run([RXPACK, "--target", "armhf", "hello.rex"], cwd=self.dir,
                                 capture_output=True, timeout=60, preexec_fn=limited)
         self.assertEqual(result.returncode, 1)
+        # In qemu 7's words (Debian 12) or qemu 9's (Debian 13).
         self.assertRegex(result.stderr, rb"^rxpack: 'hello.rex' was not packed: the tokenizer "
-                         rb"process failed \(status 1\): qemu-arm: Unable to reserve .*"
-                         rb"virtual address space.*\n$")
+                         rb"process failed \(status 1\): qemu-arm: (Unable to reserve .*"
+                         rb"virtual address space.*|.*Unable to find a guest_base to satisfy "
+                         rb"all guest address mapping requirements[\s\S]*)\n$")
         self.assertEqual(os.listdir(self.dir), ["hello.rex"])
 
 
