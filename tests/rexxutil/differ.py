@@ -87,7 +87,9 @@ def replacements(program):
 
 
 def run(argv, cwd, names, rules):
-    env = dict(os.environ, TZ="UTC")
+    # A terminal type regutil knows: without one (as under env -i or cron)
+    # its SysCls fails and its SysCurPos ends the program with SIGSEGV.
+    env = dict(os.environ, TZ="UTC", TERM="xterm")
     started = time.time()
     proc = subprocess.run(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                           capture_output=True, timeout=60)
