@@ -120,8 +120,14 @@ class ReproducibleTest(unittest.TestCase):
         build = ("mkdir -p out && for p in " + " ".join(PROGRAMS) + "; do "
                  './rxpack --launcher ./rxlaunch -o out/$p "$PWD/$p.rex" '
                  '$(test $p = uses_pairs && echo "$PWD/PAIRS.rex") || exit 1; done')
+        variations = "+all,-fileordering,-user_group"
+        # Host and domain names are varied in a user namespace of their own,
+        # which the kernel refuses to a process in a chroot (as in the CI's
+        # Debian 13 root).
+        if subprocess.run(["unshare", "-r", "--uts", "true"], capture_output=True).returncode:
+            variations += ",-domain_host"
         result = subprocess.run(
-            ["reprotest", "--variations=+all,-fileordering,-user_group",
+            ["reprotest", "--variations=" + variations,
              "--store-dir", os.path.join(self.dir, "store"), "--build-command", build,
              ".", "out/*"],
             cwd=tree, capture_output=True, timeout=300, stdin=subprocess.DEVNULL)
