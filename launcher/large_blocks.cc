@@ -34,19 +34,24 @@ Large blocks[kMostBlocks];
 std::atomic<int> held{0};  // blocks in use: free looks only when there are some
 std::mutex lock;           // RexxUtil's read-ahead thread allocates too
 
+// The mapping is made outside the lock: free, which takes it, may be
+// called on the way (by the C library, or by an exception's clean-up, had
+// this thrown).
 void* Take(size_t size) {
-  std::lock_guard<std::mutex> guard(lock);
-  for (Large& b : blocks) {
-    if (b.at) continue;
-    try {
-      b.at = AllocateImageMemory(size);
-    } catch (...) {
-      return nullptr;
+  if (held.load() >= kMostBlocks) return nullptr;
+  void* at = TryAllocateImageMemory(size);
+  if (!at) return nullptr;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    for (Large& b : blocks) {
+      if (b.at) continue;
+      b.at = at;
+      b.size = size;
+      ++held;
+      return at;
     }
-    b.size = size;
-    ++held;
-    return b.at;
   }
+  FreeImageMemory(at, size);
   return nullptr;
 }
 

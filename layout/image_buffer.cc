@@ -16,19 +16,15 @@ size_t Rounded(size_t size) { return (size + kHugePage - 1) / kHugePage * kHugeP
 
 }  // namespace
 
-void* AllocateImageMemory(size_t size) {
-  if (size < kLarge) {
-    void* memory = std::malloc(size ? size : 1);
-    if (!memory) throw std::bad_alloc();
-    return memory;
-  }
+void* TryAllocateImageMemory(size_t size) noexcept {
+  if (size < kLarge) return std::malloc(size ? size : 1);
   // A huge page needs an aligned range: take one page more and give back
   // what lies before and after the aligned part.
   size_t length = Rounded(size);
-  if (length + kHugePage < length) throw std::bad_alloc();
+  if (length < size || length + kHugePage < length) return nullptr;
   void* taken = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (taken == MAP_FAILED) throw std::bad_alloc();
+  if (taken == MAP_FAILED) return nullptr;
   auto start = reinterpret_cast<uintptr_t>(taken);
   uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
   if (aligned > start) munmap(taken, aligned - start);
@@ -36,6 +32,12 @@ void* AllocateImageMemory(size_t size) {
     munmap(reinterpret_cast<void*>(aligned + length), start + kHugePage - aligned);
   madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);  // advice only
   return reinterpret_cast<void*>(aligned);
+}
+
+void* AllocateImageMemory(size_t size) {
+  void* memory = TryAllocateImageMemory(size);
+  if (!memory) throw std::bad_alloc();
+  return memory;
 }
 
 void FreeImageMemory(void* memory, size_t size) {

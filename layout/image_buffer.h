@@ -10,6 +10,9 @@
 #include <vector>
 
 void* AllocateImageMemory(size_t size);  // throws std::bad_alloc
+// The same, null when there is no memory: for callers that may not throw
+// (an allocator underneath malloc).
+void* TryAllocateImageMemory(size_t size) noexcept;
 void FreeImageMemory(void* memory, size_t size);
 // Whether memory of |size| bytes is in pages of its own, so that part of it
 // can be given back.

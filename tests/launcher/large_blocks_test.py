@@ -2,8 +2,10 @@
 mappings of its own (launcher/large_blocks.cc): strings that large made,
 grown, shrunk and dropped, more of them at once than its table holds, and
 a large program's tree, which the interpreter is given in the image's own
-pages; the packed program prints what regina prints."""
+pages; the packed program prints what regina prints. A large block that
+cannot be had is the interpreter's Error 5, never a hang."""
 import os
+import resource
 import subprocess
 import tempfile
 import unittest
@@ -59,6 +61,27 @@ class LargeBlocksTest(unittest.TestCase):
                              (expected.stdout, expected.stderr.replace(b".rex", b""),
                               expected.returncode))
             self.assertIn(b"21001 +++    s = 'routine 3000'", got.stderr)
+
+    @unittest.skipIf("ASAN_OPTIONS" in os.environ, "the sanitizers' memory needs differ")
+    def test_a_large_block_that_cannot_be_had_is_error_5(self):
+        # Under limits of the address space around what the program needs,
+        # one 150 MB string is made and a second one is not, while the first
+        # is held: each run ends, printing both lengths or with Error 5.
+        with tempfile.TemporaryDirectory() as d:
+            exe = pack("x = copies('a', 150000000)\ny = x || 'b'\n"
+                       "say length(x) length(y)\n", d)
+            outcomes = set()
+            for megabytes in range(160, 560, 20):
+                limit = megabytes << 20
+                got = run([exe], timeout=20, preexec_fn=lambda: resource.setrlimit(
+                    resource.RLIMIT_AS, (limit, limit)))
+                self.assertIn(got.returncode, (0, 256 - 5), (megabytes, got.stderr))
+                if got.returncode == 0:
+                    self.assertEqual(got.stdout, b"150000000 150000001\n")
+                else:
+                    self.assertIn(b"System resources exhausted", got.stderr)
+                outcomes.add(got.returncode)
+            self.assertEqual(outcomes, {0, 256 - 5})
 
 
 if __name__ == "__main__":
