@@ -61,19 +61,6 @@ std::string TokenizerPath(const Target& target, const std::string& stub) {
   return stub.substr(0, stub.rfind('/') + 1) + "rxtokenize-" + target.name;
 }
 
-std::string FindEmulator(const Target& target, const std::string& search_path,
-                         const std::function<bool(const std::string&)>& executable) {
-  const std::string name = std::string("qemu-") + target.processor;
-  for (size_t at = 0; at <= search_path.size();) {
-    size_t end = search_path.find(':', at);
-    if (end == std::string::npos) end = search_path.size();
-    std::string dir = search_path.substr(at, end - at);
-    if (!dir.empty() && executable(dir + "/" + name)) return dir + "/" + name;
-    at = end + 1;
-  }
-  return "";
-}
-
 std::string StubPath(const Target& target, const std::string& own_dir,
                      const std::string& installed, const Exists& exists) {
   bool host = &target == &Host();

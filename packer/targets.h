@@ -35,11 +35,6 @@ bool SharesHostLayout(const Target& target);
 // The tokenizer that goes with the stub at |stub|: rxtokenize-ARCH beside it.
 std::string TokenizerPath(const Target& target, const std::string& stub);
 
-// qemu-user's emulator for |target| (qemu-PROCESSOR) in the directories of
-// |search_path| (as $PATH lists them), or "" when none is there.
-std::string FindEmulator(const Target& target, const std::string& search_path,
-                         const std::function<bool(const std::string&)>& executable);
-
 // Where the stub of |target| lies, seen from rxpack's directory |own_dir|
 // (with a trailing '/'): in a build tree, recognised by rxlaunch beside
 // rxpack, the host's stub is that rxlaunch and another's stubs/rxlaunch-ARCH;

@@ -44,15 +44,8 @@ TEST(TargetsTest, FindsTargetsByDebiansNameOrUnamesAndKnowsWhichShareTheHostsLay
   }
 }
 
-TEST(TargetsTest, FindsTheEmulatorOnTheSearchPathAndTheTokenizerBesideTheStub) {
+TEST(TargetsTest, FindsTheTokenizerBesideTheStub) {
   const targets::Target& s390x = *targets::Find("s390x");
-  std::set<std::string> files = {"/opt/q/qemu-s390x", "/usr/bin/qemu-s390x"};
-  auto executable = [&](const std::string& path) { return files.count(path) > 0; };
-  EXPECT_EQ(targets::FindEmulator(s390x, "/nowhere::/opt/q:/usr/bin", executable),
-            "/opt/q/qemu-s390x");
-  EXPECT_EQ(targets::FindEmulator(*targets::Find("armhf"), "/opt/q:/usr/bin", executable), "");
-  files = {"qemu-s390x"};  // an empty entry is not the current directory
-  EXPECT_EQ(targets::FindEmulator(s390x, ":/usr/bin", executable), "");
   EXPECT_EQ(targets::TokenizerPath(s390x, "/b/stubs/rxlaunch-s390x"), "/b/stubs/rxtokenize-s390x");
 }
 
