@@ -12,37 +12,15 @@ dir=${1:-$root/build-sanitize}
 here=$root/tests/fuzz
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# A report ends its process with a failing status, and goes to a file in
-# $reports as well, so that it fails this script even where a test looks at
-# the output alone. LeakSanitizer runs at every exit. faketime preloads
-# itself ahead of the sanitizer runtime, hence verify_asan_link_order=0.
-reports=$dir/sanitizer-reports
+# LeakSanitizer runs at every exit. faketime preloads itself ahead of the
+# sanitizer runtime, hence verify_asan_link_order=0.
+. "$here/sanitized_build.sh"
 common=log_path=$reports/report:print_stacktrace=1
 export ASAN_OPTIONS=$common:detect_leaks=1:detect_stack_use_after_return=1:verify_asan_link_order=0
 export UBSAN_OPTIONS=$common:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$here/lsan.supp
-export TEMPUS_BUILD=$dir
 
-show_reports() {
-  set +x
-  if [ -n "$(ls -A "$reports" 2>/dev/null)" ]; then
-    for report in "$reports"/*; do echo "== $report"; cat "$report"; done
-    echo "sanitizer reports found" >&2
-    exit 1
-  fi
-}
-trap show_reports EXIT
-
-set -x
-cmake -S "$root" -B "$dir" -DTEMPUS_SANITIZE=ON -DTEMPUS_FUZZ=ON
-rm -rf "$reports"
-mkdir -p "$reports"
-cmake --build "$dir" -j"$jobs"
-ldd "$dir/rxlaunch" | grep -q libasan  # the option took: the launcher is sanitized
-# Every unit test program of the build: each *_test at its top.
-for test in "$dir"/*_test; do
-  if [ -f "$test" ] && [ -x "$test" ]; then "$test"; fi
-done
+sanitized_build libasan -DTEMPUS_SANITIZE=ON -DTEMPUS_FUZZ=ON
 python3 "$root/tests/rexxutil/documented_test.py"
 python3 "$here/sanitized_suites.py"
 sh "$root/tests/driver/golden.sh" "$dir/tempus" "$root/tests/driver/expected/2000-02-29.out" \
