@@ -128,9 +128,22 @@ class StickyDirectoryTest(Scratch):
                          ["k.ini", "k.ini.sysini-Root01", "k.ini.sysini-toolong"])
 
     def test_a_link_another_user_planted_is_not_followed(self):
-        with open("/proc/sys/fs/protected_symlinks") as f:
-            if f.read().strip() != "1":
+        # The kernel's guard, on as Debian sets it (a container may have it
+        # off: root turns it on for the test and back off after).
+        setting = "/proc/sys/fs/protected_symlinks"
+        with open(setting) as f:
+            was = f.read().strip()
+        if was != "1":
+            try:
+                with open(setting, "w") as f:
+                    f.write("1\n")
+            except OSError:
                 self.skipTest("fs.protected_symlinks is off on this system")
+
+            def restore():
+                with open(setting, "w") as f:
+                    f.write(was + "\n")
+            self.addCleanup(restore)
         # nobody plants the link; root, the writer, must not follow it.
         target = tempfile.mkdtemp()
         self.addCleanup(lambda: subprocess.run(["rm", "-rf", target]))
