@@ -19,7 +19,7 @@ import random
 import subprocess
 import sys
 
-from measure import ENV, Failure, peak_kib, times
+from measure import Failure, output, peak_kib, times
 
 SIZE = 50 << 20
 TARGET = 1.1
@@ -50,18 +50,13 @@ def write_csv(path):
             written += len(line)
 
 
-def pack(rxpack, source, output, *options):
-    done = subprocess.run([rxpack, source, "-o", output, "--force", *options],
+def pack(rxpack, source, packed, *options):
+    done = subprocess.run([rxpack, source, "-o", packed, "--force", *options],
                           cwd=os.path.dirname(source), capture_output=True, text=True)
     if done.returncode != 0:
         raise Failure(f"rxpack {source}: {done.stderr}")
 
 
-def output(argv):
-    done = subprocess.run(argv, env=ENV, stdin=subprocess.DEVNULL, capture_output=True)
-    if done.returncode != 0 or done.stderr:
-        raise Failure(f"{argv[0]}: status {done.returncode}\n{done.stderr.decode()}")
-    return done.stdout
 
 
 def main(build):

@@ -24,7 +24,7 @@ import subprocess
 import sys
 
 from evict import reread
-from measure import ENV, Failure, instructions, peak_kib, times
+from measure import Failure, instructions, output, peak_kib, times
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SIZES = [(86, 0.7), (838, 0.6), (8364, 0.5)]  # routines, target
@@ -45,11 +45,6 @@ def program(routines):
     return "\n".join(out) + "\n"
 
 
-def output(argv):
-    run = subprocess.run(argv, env=ENV, stdin=subprocess.DEVNULL, capture_output=True)
-    if run.returncode != 0 or run.stderr:
-        raise Failure(f"{' '.join(argv)}: status {run.returncode}\n{run.stderr.decode()}")
-    return run.stdout
 
 
 def regina_files(source):

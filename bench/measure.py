@@ -21,6 +21,15 @@ class Failure(Exception):
     """A command that a benchmark depends on did not run as it must."""
 
 
+def output(argv):
+    """What |argv| writes on standard output; it must end well and write
+    nothing on standard error."""
+    run = subprocess.run(argv, env=ENV, stdin=subprocess.DEVNULL, capture_output=True)
+    if run.returncode != 0 or run.stderr:
+        raise Failure(f"{' '.join(argv)}: status {run.returncode}\n{run.stderr.decode()}")
+    return run.stdout
+
+
 def instructions(argv, env=None):
     """Instructions executed by |argv|, start-up and exit included; |env| adds
     to the fixed environment."""

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "crc32.h"
+#include "file_io.h"
 #include "image_reader.h"
 #include "report.h"
 
@@ -89,17 +90,6 @@ int AnonymousFile(const char* name) {
   return fd;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Copies |size| bytes of |from|, from its start, to |to| at its place.
 bool CopyFile(int from, int to, size_t size) {
   off_t at = 0;
@@ -125,7 +115,7 @@ bool Copy(const PartEntry& part, int fd) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) Damaged();
     crc = Crc32(crc, buffer, static_cast<size_t>(n));
-    if (!WriteAll(fd, buffer, static_cast<size_t>(n))) return false;
+    if (!io::WriteAll(fd, buffer, static_cast<size_t>(n))) return false;
     done += static_cast<uint32_t>(n);
   }
   if (crc != part.checksum) Damaged();
@@ -144,7 +134,7 @@ bool WriteExpanded(const PartEntry& part, int fd) {
   bool read = ReadPart(file, part, &bytes);
   std::fclose(file);
   if (!read) Damaged();
-  return WriteAll(fd, bytes.data(), bytes.size());
+  return io::WriteAll(fd, bytes.data(), bytes.size());
 }
 
 // The entry's memory file, read from the packed file and checked once.
