@@ -3,8 +3,8 @@
 // huge pages (image_buffer.h): the kernel fills it with a fault for every
 // 2 MiB instead of every 4 KiB, which for the 100,000-line program's tree
 // was most of its start. Linked with --wrap for malloc, calloc, realloc
-// and free; smaller blocks are the C library's as before. A block may also
-// be put where its contents already lie (placed_block.h).
+// and free; smaller blocks are the C library's as before. A block of any
+// size may also be put where its contents already lie (placed_block.h).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -76,10 +76,10 @@ size_t Ours(void* at, bool drop) {
 extern "C" {
 
 void* __wrap_malloc(size_t size) {
-  if (size >= kLarge) {
+  if (launcher::PlaceOffered())
     if (void* block = launcher::TakePlace(size)) return block;
+  if (size >= kLarge)
     if (void* block = Take(size)) return block;
-  }
   return __real_malloc(size);
 }
 

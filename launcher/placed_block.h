@@ -23,8 +23,10 @@ struct Placed {
 // Ends the offer: the block put in its place, if one was.
 Placed EndOffer();
 
-// For the wrappers: a block in the offered place for an allocation of
+// For the wrappers: whether an offer is open (cheap: asked at every
+// allocation); a block in the offered place for an allocation of
 // |size|, or null; and whether |block| is one (it is never given back).
+bool PlaceOffered();
 void* TakePlace(size_t size);
 bool IsPlaced(const void* block, size_t* size);
 

@@ -9,17 +9,33 @@
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
-// Below this, malloc's own pieces serve as well.
-constexpr size_t kLarge = 2 * kHugePage;
+// From this size a block is mapped in pages of its own, filled by the
+// kernel in one call rather than a fault for every page (it is written
+// whole at once), and part of it can be given back; below it, malloc's
+// own pieces serve as well.
+constexpr size_t kMapped = size_t{256} << 10;
+// From this size it is asked for in huge pages.
+constexpr size_t kHuge = 2 * kHugePage;
 
-size_t Rounded(size_t size) { return (size + kHugePage - 1) / kHugePage * kHugePage; }
+size_t PageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
 
-}  // namespace
+// The length mapped for a block of |size|.
+size_t Rounded(size_t size) {
+  size_t unit = size >= kHuge ? kHugePage : PageSize();
+  return (size + unit - 1) / unit * unit;
+}
 
-void* TryAllocateImageMemory(size_t size) noexcept {
-  if (size < kLarge) return std::malloc(size ? size : 1);
-  // A huge page needs an aligned range: take one page more and give back
-  // what lies before and after the aligned part.
+void* MapPages(size_t size) {
+  size_t length = Rounded(size);
+  if (length < size) return nullptr;
+  void* at = mmap(nullptr, length, PROT_READ | PROT_WRITE,
+                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  return at == MAP_FAILED ? nullptr : at;
+}
+
+// A huge page needs an aligned range: take one page more and give back
+// what lies before and after the aligned part.
+void* MapHugePages(size_t size) {
   size_t length = Rounded(size);
   if (length < size || length + kHugePage < length) return nullptr;
   void* taken = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
@@ -34,6 +50,13 @@ void* TryAllocateImageMemory(size_t size) noexcept {
   return reinterpret_cast<void*>(aligned);
 }
 
+}  // namespace
+
+void* TryAllocateImageMemory(size_t size) noexcept {
+  if (size < kMapped) return std::malloc(size ? size : 1);
+  return size < kHuge ? MapPages(size) : MapHugePages(size);
+}
+
 void* AllocateImageMemory(size_t size) {
   void* memory = TryAllocateImageMemory(size);
   if (!memory) throw std::bad_alloc();
@@ -41,17 +64,17 @@ void* AllocateImageMemory(size_t size) {
 }
 
 void FreeImageMemory(void* memory, size_t size) {
-  if (size < kLarge)
+  if (size < kMapped)
     std::free(memory);
   else
     munmap(memory, Rounded(size));
 }
 
-bool ImageMemoryIsMapped(size_t size) { return size >= kLarge; }
+bool ImageMemoryIsMapped(size_t size) { return size >= kMapped; }
 
 void FreeImageMemoryAround(void* memory, size_t size, const void* keep, size_t keep_size) {
   if (!ImageMemoryIsMapped(size)) return;
-  auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  uintptr_t page = PageSize();
   auto start = reinterpret_cast<uintptr_t>(memory), end = start + Rounded(size);
   auto from = reinterpret_cast<uintptr_t>(keep) / page * page;
   uintptr_t to = (reinterpret_cast<uintptr_t>(keep) + keep_size + page - 1) / page * page;

@@ -1,7 +1,8 @@
 // Memory for an image read or expanded from a file. It is filled at once,
-// so it is not cleared first; a large one is asked for in huge pages,
-// which the kernel fills with a fault for every 2 MiB instead of every
-// 4 KiB (where transparent huge pages are on "madvise" or "always").
+// so it is not cleared first. From 256 KiB it is in pages of its own,
+// which the kernel fills in one call, not a fault for every 4 KiB; a large
+// one is asked for in huge pages, which the kernel fills with a fault for
+// every 2 MiB (where transparent huge pages are on "madvise" or "always").
 #ifndef TEMPUS_LAYOUT_IMAGE_BUFFER_H_
 #define TEMPUS_LAYOUT_IMAGE_BUFFER_H_
 

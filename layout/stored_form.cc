@@ -1,12 +1,10 @@
 #include "stored_form.h"
 
-#include <cstdlib>
-
 #include "lz_block.h"
 
 std::string StoredForm(const std::string& data, bool* compressed) {
   *compressed = false;
-  if (data.size() < kCompressFrom || std::getenv("RAWPACK")) return data;
+  if (data.size() < kCompressFrom) return data;
   std::string packed = lz::Compress(data.data(), data.size());
   if (packed.size() > data.size() - data.size() / 8) return data;
   *compressed = true;

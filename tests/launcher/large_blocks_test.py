@@ -2,8 +2,9 @@
 mappings of its own (launcher/large_blocks.cc): strings that large made,
 grown, shrunk and dropped, more of them at once than its table holds, and
 a large program's tree, which the interpreter is given in the image's own
-pages; the packed program prints what regina prints. A large block that
-cannot be had is the interpreter's Error 5, never a hang."""
+pages (an image from 256 KiB); the packed program prints what regina
+prints. A large block that cannot be had is the interpreter's Error 5,
+never a hang."""
 import os
 import resource
 import subprocess
@@ -43,10 +44,15 @@ class LargeBlocksTest(unittest.TestCase):
             self.assertTrue(got.stdout.endswith(b"done\n"), got.stdout)
 
     def test_a_large_program_runs_in_the_pages_of_its_image(self):
-        # 3000 routines: a table of nodes of more than 4 MiB. The first and
+        # 3000 routines: a table of nodes of more than 4 MiB, in huge pages;
+        # 150: an image of about 700 KB, in pages of 4 KiB. The first and
         # the last routine, a label found late, source lines from both ends
         # and a traceback that shows the failing line.
-        routines = 3000
+        for routines in (3000, 150):
+            with self.subTest(routines=routines):
+                self.run_routines(routines)
+
+    def run_routines(self, routines):
         lines = ["say r1(3) r%d(4)" % routines, "say sourceline(1)",
                  "say sourceline(sourceline())", "signal late", "exit 9"]
         for k in range(1, routines + 1):
@@ -60,7 +66,8 @@ class LargeBlocksTest(unittest.TestCase):
             self.assertEqual((got.stdout, got.stderr, got.returncode),
                              (expected.stdout, expected.stderr.replace(b".rex", b""),
                               expected.returncode))
-            self.assertIn(b"21001 +++    s = 'routine 3000'", got.stderr)
+            self.assertIn(b"%d +++    s = 'routine %d'" % (7 * routines + 1, routines),
+                          got.stderr)
 
     @unittest.skipIf("ASAN_OPTIONS" in os.environ, "the sanitizers' memory needs differ")
     def test_a_large_block_that_cannot_be_had_is_error_5(self):
