@@ -3,7 +3,8 @@
 // huge pages (image_buffer.h): the kernel fills it with a fault for every
 // 2 MiB instead of every 4 KiB, which for the 100,000-line program's tree
 // was most of its start. Linked with --wrap for malloc, calloc, realloc
-// and free; smaller blocks are the C library's as before. A block of any
+// and free; smaller blocks are the C library's as before, in a heap that
+// grows in huge pages once it is large (heap_growth.h). A block of any
 // size may also be put where its contents already lie (placed_block.h).
 #include <atomic>
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "heap_growth.h"
 #include "image_buffer.h"
 #include "placed_block.h"
 
@@ -80,12 +82,14 @@ void* __wrap_malloc(size_t size) {
     if (void* block = launcher::TakePlace(size)) return block;
   if (size >= kLarge)
     if (void* block = Take(size)) return block;
+  launcher::NoteAllocation();
   return __real_malloc(size);
 }
 
 void* __wrap_calloc(size_t count, size_t size) {
   if (size && count <= SIZE_MAX / size && count * size >= kLarge)
     if (void* block = Take(count * size)) return block;  // fresh pages are zero
+  launcher::NoteAllocation();
   return __real_calloc(count, size);
 }
 

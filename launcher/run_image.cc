@@ -15,8 +15,9 @@ namespace {
 ImageBuffer* loaded_image = nullptr;
 ImageBuffer* kept_image = nullptr;  // what holds the interpreter's table of nodes
 
-// A large image's table of nodes is offered to the interpreter's expansion
-// in place (placed_block.h): the image is then given back around it.
+// The table of nodes of an image in pages of its own (from 256 KiB) is
+// offered to the interpreter's expansion in place (placed_block.h): the
+// image is then given back around it.
 void OfferNodeTable(ImageBuffer* image) {
   if (!ImageMemoryIsMapped(image->capacity())) return;
   if (auto table = interp::NodeTableOf(image->data(), image->size()))

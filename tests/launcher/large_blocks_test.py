@@ -3,8 +3,8 @@ mappings of its own (launcher/large_blocks.cc): strings that large made,
 grown, shrunk and dropped, more of them at once than its table holds, and
 a large program's tree, which the interpreter is given in the image's own
 pages (an image from 256 KiB); the packed program prints what regina
-prints. A large block that cannot be had is the interpreter's Error 5,
-never a hang."""
+prints, and so does one whose heap has grown large. A large block that
+cannot be had is the interpreter's Error 5, never a hang."""
 import os
 import resource
 import subprocess
@@ -68,6 +68,25 @@ class LargeBlocksTest(unittest.TestCase):
                               expected.returncode))
             self.assertIn(b"%d +++    s = 'routine %d'" % (7 * routines + 1, routines),
                           got.stderr)
+
+    def test_a_heap_grown_large_holds_what_it_was_given(self):
+        # Past a few MiB the C library's heap grows in steps of huge pages
+        # (launcher/heap_growth.cc): a stem of 300,000 values made, half of
+        # it dropped and made again longer, then read back whole.
+        program = """\
+do i = 1 to 300000; s.i = 'value' i copies('x', i // 50); end
+do i = 1 to 300000 by 2; drop s.i; end
+do i = 1 to 300000 by 2; s.i = 'again' i copies('y', i // 40); end
+total = 0
+do i = 1 to 300000; total = total + length(s.i); end
+say total s.1 s.299999 left(s.300000, 20)
+"""
+        with tempfile.TemporaryDirectory() as d:
+            exe = pack(program, d)
+            expected = subprocess.run(["regina", exe + ".rex"], capture_output=True)
+            got = run([exe], timeout=60)
+            self.assertEqual((got.stdout, got.stderr, got.returncode),
+                             (expected.stdout, b"", 0))
 
     @unittest.skipIf("ASAN_OPTIONS" in os.environ, "the sanitizers' memory needs differ")
     def test_a_large_block_that_cannot_be_had_is_error_5(self):

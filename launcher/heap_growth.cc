@@ -1,0 +1,53 @@
+#include "heap_growth.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <mutex>
+
+namespace launcher {
+namespace {
+
+constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+// From this size of heap, its growth is advised into huge pages, and it
+// grows this much a step, so that the kernel has whole huge pages to fill.
+constexpr uintptr_t kLargeHeap = uintptr_t{2} << 20;
+constexpr int kGrowthStep = 16 << 20;
+constexpr unsigned kEvery = 64;  // allocations between two looks at the heap's top
+
+std::mutex lock;  // RexxUtil's read-ahead thread allocates too
+uintptr_t first_top = 0;  // the heap's top when first looked at
+uintptr_t advised = 0;    // the heap is advised from here on, up to its top
+thread_local unsigned until_look = kEvery;
+
+uintptr_t Top() { return reinterpret_cast<uintptr_t>(sbrk(0)); }
+
+void Look() {
+  std::unique_lock<std::mutex> guard(lock, std::try_to_lock);
+  if (!guard.owns_lock()) return;
+  uintptr_t top = Top();
+  if (!first_top) first_top = top;
+  if (!advised) {
+    if (top - first_top < kLargeHeap) return;
+    // What lies below the next huge page has been filled in small pages.
+    mallopt(M_TOP_PAD, kGrowthStep);
+    advised = (top + kHugePage - 1) / kHugePage * kHugePage;
+    return;
+  }
+  uintptr_t to = top / kHugePage * kHugePage;
+  if (to <= advised) return;
+  madvise(reinterpret_cast<void*>(advised), to - advised, MADV_HUGEPAGE);  // advice only
+  advised = to;
+}
+
+}  // namespace
+
+void NoteAllocation() {
+  if (--until_look) return;
+  until_look = kEvery;
+  Look();
+}
+
+}  // namespace launcher
