@@ -4,7 +4,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 
 namespace launcher {
@@ -16,6 +18,14 @@ constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
 constexpr uintptr_t kLargeHeap = uintptr_t{2} << 20;
 constexpr int kGrowthStep = 16 << 20;
 constexpr unsigned kEvery = 64;  // allocations between two looks at the heap's top
+// What the interpreter's start takes of the heap (the empty program's
+// start touched 160 of its pages); filled in one call, it starts about 5
+// percent sooner.
+constexpr size_t kStartHeap = size_t{576} << 10;
+// Blocks from this size are mapped on their own (large_blocks.cc); free
+// space at the heap's top is kept up to this much.
+constexpr int kMapFrom = 4 << 20;
+constexpr int kKeepFree = 8 << 20;
 
 std::mutex lock;  // RexxUtil's read-ahead thread allocates too
 uintptr_t first_top = 0;  // the heap's top when first looked at
@@ -43,6 +53,22 @@ void Look() {
 }
 
 }  // namespace
+
+void PrepareHeap() {
+  // Fixed, not the C library's moving thresholds, so that the block below
+  // comes from the heap and stays there once freed.
+  mallopt(M_MMAP_THRESHOLD, kMapFrom);
+  mallopt(M_TRIM_THRESHOLD, kKeepFree);
+  void* block = malloc(kStartHeap);
+  if (!block) return;
+  auto start = reinterpret_cast<uintptr_t>(block);
+  free(block);  // its pages stay the heap's, at its top
+  uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  uintptr_t from = (start + page - 1) / page * page;
+  uintptr_t to = (start + kStartHeap) / page * page;
+  if (to > from)  // advice only: a kernel without it faults them in as before
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
 
 void NoteAllocation() {
   if (--until_look) return;

@@ -9,6 +9,7 @@
 #include "arguments.h"
 #include "cmd_environment.h"
 #include "data_files.h"
+#include "heap_growth.h"
 #include "image_reader.h"
 #include "what_failed.h"
 #include "library.h"
@@ -76,6 +77,7 @@ int Run(int argc, char** argv) {
 }  // namespace launcher
 
 int main(int argc, char** argv) {
+  launcher::PrepareHeap();
   report::SetProgramName(argc > 0 && argv[0] ? argv[0] : "");
   interp::OnStackFull(report::Leave);
   interp::OnException(launcher::ExceptionEnds);
