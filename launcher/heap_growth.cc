@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -34,6 +35,17 @@ thread_local unsigned until_look = kEvery;
 
 uintptr_t Top() { return reinterpret_cast<uintptr_t>(sbrk(0)); }
 
+// Steps of a growth this large would fail near a limit of the address
+// space or of the data segment where a smaller one would still succeed
+// (the C library asks for the whole step, then for as much by mmap): a
+// program run under such a limit keeps the C library's own small steps.
+bool Unlimited() {
+  struct rlimit limit;
+  for (int resource : {RLIMIT_AS, RLIMIT_DATA})
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur != RLIM_INFINITY) return false;
+  return true;
+}
+
 void Look() {
   std::unique_lock<std::mutex> guard(lock, std::try_to_lock);
   if (!guard.owns_lock()) return;
@@ -41,6 +53,10 @@ void Look() {
   if (!first_top) first_top = top;
   if (!advised) {
     if (top - first_top < kLargeHeap) return;
+    if (!Unlimited()) {
+      advised = UINTPTR_MAX;  // never
+      return;
+    }
     // What lies below the next huge page has been filled in small pages.
     mallopt(M_TOP_PAD, kGrowthStep);
     advised = (top + kHugePage - 1) / kHugePage * kHugePage;
