@@ -3,7 +3,8 @@
 // a program that holds many variables (a stem of 250,000 lines that
 // SysFileSearch found) spent half its time in the kernel filling the heap
 // a page at a time. So the heap's first part is filled at once, before the
-// interpreter starts, and once the heap is large it grows in huge pages.
+// interpreter starts, and once the heap is large it grows in huge pages
+// (unless the program runs under a limit of its memory).
 #ifndef TEMPUS_LAUNCHER_HEAP_GROWTH_H_
 #define TEMPUS_LAUNCHER_HEAP_GROWTH_H_
 
