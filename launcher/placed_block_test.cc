@@ -20,9 +20,12 @@ TEST(PlacedBlock, TakesOnlyTheOfferedSizeWithAHeadThatFitsAndOnlyOnce) {
   };
   for (const Case& c : cases) {
     OfferPlace(table, 100, 64);
+    EXPECT_TRUE(PlaceOffered());
     EXPECT_EQ(TakePlace(c.size), c.expected) << c.size;
+    EXPECT_EQ(PlaceOffered(), !c.expected) << "open once taken: " << c.size;
     EXPECT_EQ(TakePlace(c.size), nullptr) << "taken twice: " << c.size;
     Placed placed = EndOffer();
+    EXPECT_FALSE(PlaceOffered());
     size_t size = 0;
     if (c.expected) {
       EXPECT_EQ(placed.start, c.expected);
