@@ -39,11 +39,9 @@ uintptr_t Top() { return reinterpret_cast<uintptr_t>(sbrk(0)); }
 // space or of the data segment where a smaller one would still succeed
 // (the C library asks for the whole step, then for as much by mmap): a
 // program run under such a limit keeps the C library's own small steps.
-bool Unlimited() {
+bool Unlimited(int resource) {
   struct rlimit limit;
-  for (int resource : {RLIMIT_AS, RLIMIT_DATA})
-    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur != RLIM_INFINITY) return false;
-  return true;
+  return getrlimit(resource, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY;
 }
 
 void Look() {
@@ -53,7 +51,7 @@ void Look() {
   if (!first_top) first_top = top;
   if (!advised) {
     if (top - first_top < kLargeHeap) return;
-    if (!Unlimited()) {
+    if (!Unlimited(RLIMIT_AS) || !Unlimited(RLIMIT_DATA)) {
       advised = UINTPTR_MAX;  // never
       return;
     }
