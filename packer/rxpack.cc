@@ -3,7 +3,6 @@
 #include "rxpack.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,11 +13,9 @@
 #include <vector>
 
 #include "bundle.h"
-#include "emulator.h"
 #include "command_line.h"
 #include "files.h"
 #include "image_writer.h"
-#include "image_header.h"
 #include "info.h"
 #include "inputs.h"
 #include "names.h"
@@ -28,6 +25,7 @@
 #include "signals.h"
 #include "static_stub.h"
 #include "stub_mark.h"
+#include "target_tools.h"
 #include "targets.h"
 #include "tokenize.h"
 #include "what_failed.h"
@@ -36,9 +34,6 @@ namespace packer {
 
 #ifndef TEMPUS_VERSION
 #define TEMPUS_VERSION "unknown"
-#endif
-#ifndef TEMPUS_STUB_FROM_BIN
-#define TEMPUS_STUB_FROM_BIN "../libexec/tempus/rxlaunch"
 #endif
 
 namespace {
@@ -115,20 +110,6 @@ int CheckedOutput(int status) {
   return status;
 }
 
-bool IsFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string StubPath(const targets::Target& target) {
-  return targets::StubPath(target, OwnDirectory(), TEMPUS_STUB_FROM_BIN, IsFile);
-}
-
-std::string InstalledTargets() {
-  std::string names = targets::Installed(OwnDirectory(), TEMPUS_STUB_FROM_BIN, IsFile);
-  return "installed targets: " + (names.empty() ? "none" : names);
-}
-
 // The targets given, "all" as every target whose stub is installed, each
 // once; refused before anything is read or written when rxpack cannot
 // pack for one. None given: the host.
@@ -161,21 +142,6 @@ std::string DefaultLauncher(const targets::Target& target) {
   return stub;
 }
 
-bool IsExecutable(const std::string& path) {
-  return IsFile(path) && access(path.c_str(), X_OK) == 0;
-}
-
-// How another layout's tokenizer is run, for --list-targets: the
-// emulator's name, or "" when there is none.
-std::string EmulatorShown(const targets::Target& target, const std::string& given) {
-  emulator::Choice choice;
-  std::string error;
-  if (!emulator::Find(target, given, targets::TokenizerPath(target, StubPath(target)),
-                      emulator::RealSystem(), &choice, &error))
-    return "";
-  return choice.command.empty() ? choice.how : choice.how.substr(choice.how.rfind('/') + 1);
-}
-
 // With no stub at all (a copy of rxpack alone), says so instead of
 // listing nothing: the missing stub's message sends the user here.
 int ListTargets(const std::string& given_emulator) {
@@ -201,29 +167,6 @@ int ListTargets(const std::string& given_emulator) {
   return 0;
 }
 
-// The tokenizer for |target| and how it is run: for a target whose
-// interpreter reads another image layout, its own tokenizer beside its
-// stub, under its emulator (|command| empty for the host's layout). False
-// with the reason in |error|.
-bool FindTokenizer(const targets::Target& target, const std::string& given_emulator,
-                   std::vector<std::string>* command, std::string* how, std::string* error) {
-  command->clear();
-  if (targets::SharesHostLayout(target)) return true;
-  std::string tokenizer = targets::TokenizerPath(target, StubPath(target));
-  emulator::Choice choice;
-  if (!emulator::Find(target, given_emulator, tokenizer, emulator::RealSystem(), &choice, error))
-    return false;
-  if (!IsExecutable(tokenizer)) {
-    *error = std::string("no tokenizer for target ") + target.name + " is installed (" +
-             Printable(tokenizer) + ")";
-    return false;
-  }
-  *how = "with " + Quoted(tokenizer) + " under " + Printable(choice.how);
-  *command = choice.command;
-  command->push_back(tokenizer);
-  return true;
-}
-
 std::vector<std::string> TokenizerCommand(const targets::Target& target,
                                           const std::string& given_emulator, bool verbose) {
   std::vector<std::string> command;
@@ -232,34 +175,6 @@ std::vector<std::string> TokenizerCommand(const targets::Target& target,
   if (verbose && !command.empty())
     std::fprintf(stderr, "rxpack: tokenizing for %s %s\n", target.name, how.c_str());
   return command;
-}
-
-void UseTokenizerOf(const targets::Target& target, const std::vector<std::string>& command) {
-  if (command.empty())
-    UseTargetTokenizer({}, sizeof(void*), __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__);
-  else
-    UseTargetTokenizer(command, target.bits / 8, target.big_endian);
-}
-
-// What every image of the launcher for the target |name| opens with: this
-// build's header for a target of the host's layout (or one rxpack does
-// not know), else what that target's own tokenizer writes.
-std::string BuildHeaderOf(const std::string& name, const std::string& given_emulator,
-                          std::string* why) {
-  const targets::Target* target = targets::Find(name);
-  if (!target || targets::SharesHostLayout(*target)) return "";
-  std::vector<std::string> command;
-  std::string how, image, failure;
-  if (!FindTokenizer(*target, given_emulator, &command, &how, why)) return "";
-  UseTokenizerOf(*target, command);
-  int code = Tokenize("nop\n", "nop", &image, &failure);
-  UseTokenizerOf(targets::Host(), {});
-  if (code != 0 || image.size() <= ThisBuildHeader().size()) {
-    *why = std::string("the tokenizer for ") + name + " failed" +
-           (failure.empty() ? "" : ": " + failure);
-    return "";
-  }
-  return image.substr(0, ThisBuildHeader().size());
 }
 
 std::string InterpreterVersion() {
@@ -453,7 +368,7 @@ int Pack(const CommandLine& line, const std::vector<const targets::Target*>& cho
 int Info(const std::string& path, const std::string& given_emulator) {
   std::string error;
   auto header_of = [&](const std::string& name, std::string* why) {
-    return BuildHeaderOf(name, given_emulator, why);
+    return TargetBuildHeader(name, given_emulator, why);
   };
   InfoResult result = ShowInfo(path, header_of, stdout, &error);
   if (result == InfoResult::kFailed) Fail(1, error);
