@@ -33,15 +33,19 @@ say 'done'
 """
 
 
+def packed_and_regina(program):
+    """The packed program's run and regina's on the same source."""
+    with tempfile.TemporaryDirectory() as d:
+        exe = pack(program, d)
+        expected = subprocess.run(["regina", exe + ".rex"], capture_output=True)
+        return run([exe], timeout=60), expected
+
+
 class LargeBlocksTest(unittest.TestCase):
     def test_large_strings_come_back_as_regina_makes_them(self):
-        with tempfile.TemporaryDirectory() as d:
-            exe = pack(PROGRAM, d)
-            expected = subprocess.run(["regina", exe + ".rex"], capture_output=True)
-            got = run([exe], timeout=60)
-            self.assertEqual((got.stdout, got.stderr, got.returncode),
-                             (expected.stdout, b"", 0))
-            self.assertTrue(got.stdout.endswith(b"done\n"), got.stdout)
+        got, expected = packed_and_regina(PROGRAM)
+        self.assertEqual((got.stdout, got.stderr, got.returncode), (expected.stdout, b"", 0))
+        self.assertTrue(got.stdout.endswith(b"done\n"), got.stdout)
 
     def test_a_large_program_runs_in_the_pages_of_its_image(self):
         # 3000 routines: a table of nodes of more than 4 MiB, in huge pages;
@@ -59,15 +63,11 @@ class LargeBlocksTest(unittest.TestCase):
             lines += ["r%d: procedure" % k, "  parse arg x", "  s = 'routine %d' x * %d" % (k, k),
                       "  do j = 1 to 2", "    x = x + j", "  end", "  return s x"]
         lines += ["late:", "say 'late' r%d(1)" % (routines - 1), "call r%d 'x'" % routines]
-        with tempfile.TemporaryDirectory() as d:
-            exe = pack("\n".join(lines) + "\n", d)
-            expected = subprocess.run(["regina", exe + ".rex"], capture_output=True)
-            got = run([exe], timeout=60)
-            self.assertEqual((got.stdout, got.stderr, got.returncode),
-                             (expected.stdout, expected.stderr.replace(b".rex", b""),
-                              expected.returncode))
-            self.assertIn(b"%d +++    s = 'routine %d'" % (7 * routines + 1, routines),
-                          got.stderr)
+        got, expected = packed_and_regina("\n".join(lines) + "\n")
+        self.assertEqual((got.stdout, got.stderr, got.returncode),
+                         (expected.stdout, expected.stderr.replace(b".rex", b""),
+                          expected.returncode))
+        self.assertIn(b"%d +++    s = 'routine %d'" % (7 * routines + 1, routines), got.stderr)
 
     def test_a_heap_grown_large_holds_what_it_was_given(self):
         # Past a few MiB the C library's heap grows in steps of huge pages
@@ -81,12 +81,8 @@ total = 0
 do i = 1 to 300000; total = total + length(s.i); end
 say total s.1 s.299999 left(s.300000, 20)
 """
-        with tempfile.TemporaryDirectory() as d:
-            exe = pack(program, d)
-            expected = subprocess.run(["regina", exe + ".rex"], capture_output=True)
-            got = run([exe], timeout=60)
-            self.assertEqual((got.stdout, got.stderr, got.returncode),
-                             (expected.stdout, b"", 0))
+        got, expected = packed_and_regina(program)
+        self.assertEqual((got.stdout, got.stderr, got.returncode), (expected.stdout, b"", 0))
 
     @unittest.skipIf("ASAN_OPTIONS" in os.environ, "the sanitizers' memory needs differ")
     def test_a_large_block_that_cannot_be_had_is_error_5(self):
