@@ -8,6 +8,7 @@ than the same bytes read back), or evicts a program's own files before
 each run to time a cold start. Needs only read access to each file.
 """
 import os
+import subprocess
 import sys
 
 
@@ -19,6 +20,13 @@ def evict(paths):
             os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
         finally:
             os.close(fd)
+
+
+def regina_files():
+    """The stock regina and its own shared library, as it starts."""
+    ldd = subprocess.run(["ldd", "/usr/bin/regina"], capture_output=True, text=True).stdout
+    libs = [w for w in ldd.split() if w.startswith("/") and "libregina" in w]
+    return [os.path.realpath(p) for p in ["/usr/bin/regina", *libs]]
 
 
 def reread(paths):

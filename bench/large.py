@@ -23,8 +23,8 @@ import os
 import subprocess
 import sys
 
-from evict import reread
-from measure import Failure, instructions, output, peak_kib, times
+from evict import regina_files, reread
+from measure import Failure, instructions, output, peak_kib, times, verdict
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SIZES = [(86, 0.7), (838, 0.6), (8364, 0.5)]  # routines, target
@@ -45,16 +45,6 @@ def program(routines):
     return "\n".join(out) + "\n"
 
 
-
-
-def regina_files(source):
-    ldd = subprocess.run(["ldd", "/usr/bin/regina"], capture_output=True, text=True).stdout
-    libs = [w for line in ldd.splitlines() for w in line.split() if "libregina" in w and "/" in w]
-    return [os.path.realpath("/usr/bin/regina"), *map(os.path.realpath, libs), source]
-
-
-def verdict(ok):
-    return "met" if ok else "**not met**"
 
 
 def main(build):
@@ -78,7 +68,7 @@ def main(build):
         if output([packed]) != output(["regina", source]):
             raise Failure(f"{packed} prints other text than regina on its source")
         regina = ["regina", source]
-        reread(regina_files(source) + [packed])
+        reread(regina_files() + [source, packed])
         walls = times([regina, [packed], regina], RUNS[routines], warmup=5)
         base = (walls[0]["median"] + walls[2]["median"]) / 2
         ratio = walls[1]["median"] / base

@@ -65,6 +65,10 @@ def times(commands, runs, warmup=20, prepare=None):
              "cpu": r["user"] + r["system"]} for r in results]
 
 
+def verdict(ok):
+    return "met" if ok else "**not met**"
+
+
 def peak_kib(argv):
     """Peak resident memory of |argv| in KiB, as the kernel counts it."""
     run = subprocess.run(["/usr/bin/time", "-f", "%M", *argv], env=ENV,

@@ -23,7 +23,7 @@ import shutil
 import subprocess
 import sys
 
-from evict import reread
+from evict import regina_files, reread
 from measure import ENV, Failure, peak_kib, times
 
 RUNS = 10
@@ -36,12 +36,6 @@ end
 if n \\= {LINES} | line \\= {LINES} then exit 9
 exit
 """
-
-
-# regina's own files, evicted and read back with the packed file's.
-LIBREGINA = [os.path.realpath(w) for w in subprocess.run(
-    ["ldd", "/usr/bin/regina"], capture_output=True, text=True).stdout.split()
-    if "libregina" in w and w.startswith("/")]
 
 
 def source(out, name, text):
@@ -91,7 +85,7 @@ def main():
         ran_ok(argv)
     rows = [("regina on the source", regina), ("packed", ours), ("regina, again", regina)]
     counts = [instructions(argv) for _, argv in rows]
-    reread(["/usr/bin/regina", *LIBREGINA, filling, ours[0]])
+    reread([*regina_files(), filling, ours[0]])
     walls = times([argv for _, argv in rows], RUNS, warmup=2)
     base = (walls[0]["median"] + walls[2]["median"]) / 2
     base_min = (walls[0]["min"] + walls[2]["min"]) / 2

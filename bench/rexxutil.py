@@ -34,7 +34,7 @@ import time
 
 import glob
 
-from evict import reread
+from evict import regina_files, reread
 from measure import ENV, Failure, against_baseline
 
 RUNS = 300
@@ -121,12 +121,10 @@ def run_once(argv, cwd, quiet=True):
     return elapsed, run.stdout
 
 
-def regina_files():
-    """regina, its shared libraries and regutil's, as the benchmark runs them."""
-    ldd = subprocess.run(["ldd", "/usr/bin/regina"], capture_output=True, text=True).stdout
-    libs = [w for w in ldd.split() if w.startswith("/") and "regina" in w]
-    return [os.path.realpath(p) for p in ["/usr/bin/regina", *libs,
-                                          *glob.glob("/usr/lib/*/regina-rexx/*/libregutil.so")]]
+def regina_and_regutil_files():
+    """regina, its shared library and regutil's, as the benchmark runs them."""
+    regutil = glob.glob("/usr/lib/*/regina-rexx/*/libregutil.so")
+    return regina_files() + [os.path.realpath(p) for p in regutil]
 
 
 def data_files(data):
@@ -148,7 +146,7 @@ def against_regutil(build, out):
             subprocess.run([os.path.join(build, "rxpack"), "-o", exe, source], check=True,
                            stderr=subprocess.DEVNULL)
         theirs, ours, ratios = [], [], []
-        reread(regina_files() + data_files(data) + [source, exe])
+        reread(regina_and_regutil_files() + data_files(data) + [source, exe])
         first, _ = run_once(["regina", source, *args], data, same)
         # Enough pairs that a burst of the machine's load moves the median
         # little: the short rows take more.

@@ -23,8 +23,8 @@ import os
 import subprocess
 import sys
 
-from evict import reread
-from measure import ENV, Failure, compare, peak_kib
+from evict import regina_files, reread
+from measure import ENV, Failure, compare, peak_kib, verdict
 
 DAY = "2026-12-22 12:00:00"  # the fixed clock of the run the floor text comes from
 RUNS = 300
@@ -75,10 +75,6 @@ def image_size(tempus, build):
     raise Failure("rxpack --info names no image size")
 
 
-def verdict(ok):
-    return "met" if ok else "**not met**"
-
-
 def main(build):
     build = os.path.abspath(build)
     out = os.path.join(build, "bench")
@@ -110,7 +106,7 @@ def main(build):
 
     print("## Launcher start cost: a packed empty program (b)\n")
     bare = os.path.join(build, "bare_start")
-    reread([empty, bare, empty_source, "/usr/bin/regina"])
+    reread([empty, bare, empty_source, *regina_files()])
     lines, counts, walls = compare([
         ("C floor, static", [floor]),
         ("C floor, dynamic (reference)", [floor_dynamic]),
