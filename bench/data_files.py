@@ -19,7 +19,7 @@ import random
 import subprocess
 import sys
 
-from measure import Failure, output, peak_kib, times
+from measure import Failure, output, peak_kib, times, verdict
 
 SIZE = 50 << 20
 TARGET = 1.1
@@ -57,8 +57,6 @@ def pack(rxpack, source, packed, *options):
         raise Failure(f"rxpack {source}: {done.stderr}")
 
 
-
-
 def main(build):
     rxpack = os.path.join(os.path.abspath(build), "rxpack")
     out = os.path.join(os.path.abspath(build), "bench", "data")
@@ -93,7 +91,7 @@ def main(build):
               f"| {packed['median'] / on_disk['median']:.2f} | {memory[0]:,} KiB "
               f"| {memory[1]:,} KiB |")
     print(f"\nThe bundled file read by LINEIN: {ratio:.2f} of the time on disk. "
-          f"Target, at most {TARGET}: {'met' if ratio <= TARGET else '**not met**'}. "
+          f"Target, at most {TARGET}: {verdict(ratio <= TARGET)}. "
           "The bundled program's peak memory holds the file's stored and expanded bytes at "
           "its first use, until they are in the memory file it is read from (50 MB of the "
           "kernel's shared memory, not counted here, while the program runs).")

@@ -45,8 +45,6 @@ def program(routines):
     return "\n".join(out) + "\n"
 
 
-
-
 def main(build):
     out = os.path.join(os.path.abspath(build), "bench")
     os.makedirs(out, exist_ok=True)

@@ -35,7 +35,7 @@ import time
 import glob
 
 from evict import regina_files, reread
-from measure import ENV, Failure, against_baseline
+from measure import ENV, Failure, against_baseline, verdict
 
 RUNS = 300
 TARGET = 1.15
@@ -163,7 +163,7 @@ def against_regutil(build, out):
         met = met and ratio <= goal
         lines.append(f"| {label} | {statistics.median(theirs) * 1e3:.1f} "
                      f"| {statistics.median(ours) * 1e3:.1f} | {ratio:.2f} "
-                     f"| {goal} {'met' if ratio <= goal else '**not met**'} |")
+                     f"| {goal} {verdict(ratio <= goal)} |")
     return lines, met
 
 

@@ -17,6 +17,8 @@ import subprocess
 import sys
 import tempfile
 
+from measure import verdict
+
 MIB = 1024 * 1024
 TARGET_MIB = 2.5
 PARTS = [  # (part, pattern of the input file), first match wins
@@ -88,7 +90,7 @@ def main(build):
     stub = os.path.getsize(os.path.join(build, "rxlaunch"))
     print("## Stub size and its parts\n")
     print(f"`rxlaunch`: {stub:,} bytes ({stub / MIB:.2f} MiB). Target at most {TARGET_MIB} MiB: "
-          f"{'met' if stub <= TARGET_MIB * MIB else '**not met**'}.\n")
+          f"{verdict(stub <= TARGET_MIB * MIB)}.\n")
     print("| part | bytes | share |\n|---|---:|---:|")
     rest = size - counted
     for part, length in shares.items():

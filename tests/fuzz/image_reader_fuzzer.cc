@@ -18,6 +18,7 @@
 #include "block_format.h"
 #include "crc32.h"
 #include "image_reader.h"
+#include "stored_form.h"
 #include "lz_block.h"
 
 namespace {
@@ -51,7 +52,7 @@ ReadStatus Expected(const uint8_t* data, size_t size) {
   uint32_t stored_as = block::GetU32(data + h + block::kStoredAsAt);
   if (stored_as == block::kStoredAsIs) return ReadStatus::kOk;
   uint64_t expanded = block::GetU32(data + h + block::kExpandedSizeAt);
-  if (stored_as != block::kStoredCompressed || expanded == 0 || expanded > (l - 4) * 256 + 16)
+  if (stored_as != block::kStoredCompressed || expanded == 0 || expanded > MostExpanded(l - block::kTagSize))
     return ReadStatus::kNoImage;
   std::string out(expanded, '\0');
   return lz::Expand(reinterpret_cast<const char*>(image), l - block::kTagSize, &out[0], expanded)
