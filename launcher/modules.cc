@@ -10,6 +10,7 @@
 
 #include "image_header.h"
 #include "image_reader.h"
+#include "arguments.h"
 #include "exit_status.h"
 #include "parts.h"
 #include "report.h"
@@ -28,6 +29,13 @@ struct Module {
   std::string image, source;
   const ImageBuffer* program_image = nullptr;  // the program itself
 };
+
+// The image a module runs: its own, or the program's when it is the
+// program itself under a module's name.
+std::string_view ImageOf(const Module& module) {
+  if (module.program_image) return {module.program_image->data(), module.program_image->size()};
+  return module.image;
+}
 
 std::FILE* packed_file = nullptr;
 std::map<std::string, Module> modules;  // by call name
@@ -82,13 +90,12 @@ LONG APIENTRY FunctionExit(LONG function, LONG subfunction, PEXIT parameter) {
   Module* module = &called->second;
   if (!Load(module)) ImageFailure();
 
-  const char* image = module->program_image ? module->program_image->data() : module->image.data();
-  size_t size = module->program_image ? module->program_image->size() : module->image.size();
+  std::string_view image = ImageOf(*module);
   SHORT return_code = 0;
   RXSTRING result;
   MAKERXSTRING(result, nullptr, 0);
   APIRET status = StartImage(call->rxfnc_argc, call->rxfnc_argv, module->shown_name,
-                             module->source, image, size, nullptr,
+                             module->source, image.data(), image.size(), nullptr,
                              call->rxfnc_flags.rxffsub ? RXSUBROUTINE : RXFUNCTION,
                              &return_code, &result, called->first);
   // A module stopped by an error has said so; like a routine that returns
@@ -117,10 +124,9 @@ bool IsOwnFile(const std::string& name) {
 // with.
 void RunRexxCommand(int argc, char** argv) {
   std::string name = argc > 0 ? argv[0] : "";
-  std::string arguments;
-  for (int i = 1; i < argc; ++i) arguments += (i > 1 ? " " : "") + std::string(argv[i]);
+  ArgumentString arguments = JoinArguments(argc, argv);
   RXSTRING argument;
-  MAKERXSTRING(argument, const_cast<char*>(arguments.data()), arguments.size());
+  MAKERXSTRING(argument, const_cast<char*>(arguments.text.data()), arguments.text.size());
   SHORT return_code = 0;
   RXSTRING result;
   MAKERXSTRING(result, nullptr, 0);
@@ -137,7 +143,7 @@ void RunRexxCommand(int argc, char** argv) {
         ImageFailure();
       image = &again.image;
     }
-    status = StartImage(argc > 1, &argument, own_file, *own_source, image->data(),
+    status = StartImage(arguments.count, &argument, own_file, *own_source, image->data(),
                         image->size(), "SYSTEM", RXCOMMAND, &return_code,
                         &result);
   } else if ((module = Named(name)) != nullptr) {
@@ -145,21 +151,17 @@ void RunRexxCommand(int argc, char** argv) {
     packed_file = std::fopen(own_file.c_str(), "rb");
     Module* m = &module->second;
     if (!packed_file || !Load(m)) ImageFailure();
-    const ImageBuffer* image = m->program_image;
-    status = StartImage(argc > 1, &argument, m->shown_name, m->source,
-                        image ? image->data() : m->image.data(),
-                        image ? image->size() : m->image.size(), "SYSTEM", RXCOMMAND,
-                        &return_code, &result);
+    std::string_view image = ImageOf(*m);
+    status = StartImage(arguments.count, &argument, m->shown_name, m->source, image.data(),
+                        image.size(), "SYSTEM", RXCOMMAND, &return_code, &result);
   } else {
-    status = interp::Start(argc > 1, &argument, name, nullptr, "SYSTEM", RXCOMMAND,
+    status = interp::Start(arguments.count, &argument, name, nullptr, "SYSTEM", RXCOMMAND,
                            &return_code, &result);
   }
   int exit_status = static_cast<int>(status);
   if (status == 0 && result.strptr)
     exit_status = ExitStatusOf(std::string_view(result.strptr, result.strlength));
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::_Exit(exit_status & 0xff);
+  report::Leave(exit_status & 0xff);
 }
 
 }  // namespace
