@@ -105,22 +105,14 @@ void __wrap_free(void* block) {
 
 void* __wrap_realloc(void* block, size_t size) {
   size_t old = Ours(block, false);
-  if (!old && launcher::IsPlaced(block, &old)) {
-    if (size <= old) return block;
-    void* bigger = __wrap_malloc(size);
-    if (bigger) std::memcpy(bigger, block, old);
-    return bigger;
-  }
-  if (!old) {
-    if (size < kLarge || !block) return block ? __real_realloc(block, size) : __wrap_malloc(size);
-    // A library block grows large: it stays the library's.
-    return __real_realloc(block, size);
-  }
+  // A library block stays the library's, even when it grows large.
+  if (!old && !launcher::IsPlaced(block, &old))
+    return block ? __real_realloc(block, size) : __wrap_malloc(size);
   if (size <= old) return block;
   void* bigger = __wrap_malloc(size);
   if (!bigger) return nullptr;
   std::memcpy(bigger, block, old);
-  __wrap_free(block);
+  __wrap_free(block);  // a placed block is never given back
   return bigger;
 }
 
