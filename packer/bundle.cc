@@ -155,8 +155,9 @@ bool AddData(const std::vector<std::string>& arguments, Bundle* bundle, std::str
       *error = "cannot read " + Quoted(file.path) + ": " + *error;
       return false;
     }
-    bundle->parts.push_back({PartKind::kData, file.name, std::move(bytes)});
     bundle->data.push_back(file);
+    bundle->data.back().size = bytes.size();
+    bundle->parts.push_back({PartKind::kData, file.name, std::move(bytes)});
   }
   return true;
 }

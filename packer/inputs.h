@@ -2,6 +2,7 @@
 #ifndef TEMPUS_PACKER_INPUTS_H_
 #define TEMPUS_PACKER_INPUTS_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ std::string TemporaryTemplate(const std::string& path);
 // reads it by, relative to the packed file's folder.
 struct DataFile {
   std::string path, name;
+  size_t size = 0;  // once read
 };
 
 // The files that one --data argument names: FILE or FILE=NAME (a FILE

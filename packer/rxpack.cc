@@ -201,10 +201,9 @@ void Report(const Bundle& bundle, const std::string& output, const targets::Targ
                  Quoted(found.path).c_str(), found.where.c_str());
   for (const std::string& line : bundle.not_rexx)
     std::fprintf(stderr, "rxpack: %s\n", line.c_str());
-  for (size_t i = 0; i < bundle.data.size(); ++i)
+  for (const DataFile& data : bundle.data)
     std::fprintf(stderr, "rxpack: packed data file %s as %s: %zu bytes\n",
-                 Quoted(bundle.data[i].path).c_str(), Quoted(bundle.data[i].name).c_str(),
-                 bundle.parts[bundle.parts.size() - bundle.data.size() + i].data.size());
+                 Quoted(data.path).c_str(), Quoted(data.name).c_str(), data.size);
 }
 
 // Where the modules that calls name are looked for, as regina looks when

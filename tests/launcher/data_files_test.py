@@ -193,6 +193,20 @@ class DataFilesTest(unittest.TestCase):
                 self.assertIn(message, packing.stderr.decode())
                 self.assertFalse(os.path.exists(output))
 
+    def test_verbose_packing_gives_each_data_file_its_size(self):
+        # Other parts stored after the data (a start environment) move
+        # nothing in what -v says of them.
+        output = os.path.join(self.bin, "inventory")
+        sizes = [os.path.getsize(os.path.join(self.source, name)) for name in DATA[:3]]
+        for extra in ([], ["--address", "CMD"]):
+            with self.subTest(extra=extra):
+                packing = self.rxpack("-v", "--force", "inventory.rex", "-o", output,
+                                      *[f"--data={name}" for name in DATA[:3]], *extra)
+                self.assertEqual(packing.returncode, 0, packing.stderr)
+                for name, size in zip(DATA[:3], sizes):
+                    self.assertIn(f"packed data file '{name}' as '{name}': {size} bytes",
+                                  packing.stderr.decode())
+
     def test_packing_is_reproducible(self):
         first = self.pack("inventory.rex", "--data", "conf", output=os.path.join(self.bin, "a"))
         moved = os.path.join(self.dir, "moved")
