@@ -1,11 +1,10 @@
 #include "bundle.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <map>
 #include <set>
 
+#include "files.h"
 #include "image_scan.h"
 #include "names.h"
 #include "inputs.h"
@@ -42,11 +41,6 @@ bool Load(const std::string& path, Input* input, std::string* error,
   return true;
 }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 PackScan Scan(const std::vector<Input>& inputs, SourcePolicy policy) {
   std::vector<PackInput> scanned;
   for (const Input& input : inputs)
@@ -65,7 +59,7 @@ bool FindModules(const SearchPath& search, SourcePolicy policy, std::vector<Inpu
     more = false;
     for (const UnansweredCall& call : Scan(*inputs, policy).unanswered) {
       if (!tried.insert(call.name).second) continue;
-      FoundModule found = FindModule(call.name, search, IsRegularFile);
+      FoundModule found = FindModule(call.name, search, IsFile);
       if (found.path.empty()) continue;
       std::string head;
       if (!ReadInput(found.path, &head, error)) {

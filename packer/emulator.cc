@@ -1,12 +1,12 @@
 #include "emulator.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
 
+#include "files.h"
 #include "inputs.h"
 #include "names.h"
 
@@ -121,10 +121,7 @@ System RealSystem() {
   const char* path = std::getenv("PATH");
   System system;
   system.search_path = path ? path : "/usr/bin:/bin";
-  system.executable = [](const std::string& file) {
-    struct stat st;
-    return stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0;
-  };
+  system.executable = packer::IsExecutable;
   system.binfmt_dir = "/proc/sys/fs/binfmt_misc";
   system.read = [](const std::string& file) {  // the first 4 KiB: all that is compared
     std::string error, contents(4096, '\0');

@@ -43,4 +43,13 @@ std::string OwnDirectory() {
   return path.substr(0, path.rfind('/') + 1);
 }
 
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsExecutable(const std::string& path) {
+  return IsFile(path) && access(path.c_str(), X_OK) == 0;
+}
+
 }  // namespace packer

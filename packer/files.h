@@ -1,4 +1,4 @@
-// Writing the packed file, and where rxpack itself lives.
+// Writing the packed file, where rxpack itself lives, and what a path is.
 #ifndef TEMPUS_PACKER_FILES_H_
 #define TEMPUS_PACKER_FILES_H_
 
@@ -17,6 +17,11 @@ bool ReplacesInput(const std::string& input, const std::string& output);
 
 // The directory of the running program, with a trailing '/', or "".
 std::string OwnDirectory();
+
+// Whether |path| names a regular file (through links), and one this
+// process may run.
+bool IsFile(const std::string& path);
+bool IsExecutable(const std::string& path);
 
 }  // namespace packer
 

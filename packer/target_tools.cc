@@ -1,8 +1,5 @@
 #include "target_tools.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "emulator.h"
 #include "files.h"
 #include "image_header.h"
@@ -15,11 +12,6 @@
 
 namespace packer {
 
-bool IsFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string StubPath(const targets::Target& target) {
   return targets::StubPath(target, OwnDirectory(), TEMPUS_STUB_FROM_BIN, IsFile);
 }
@@ -27,10 +19,6 @@ std::string StubPath(const targets::Target& target) {
 std::string InstalledTargets() {
   std::string names = targets::Installed(OwnDirectory(), TEMPUS_STUB_FROM_BIN, IsFile);
   return "installed targets: " + (names.empty() ? "none" : names);
-}
-
-bool IsExecutable(const std::string& path) {
-  return IsFile(path) && access(path.c_str(), X_OK) == 0;
 }
 
 std::string EmulatorShown(const targets::Target& target, const std::string& given) {

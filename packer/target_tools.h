@@ -10,9 +10,6 @@
 
 namespace packer {
 
-bool IsFile(const std::string& path);
-bool IsExecutable(const std::string& path);
-
 // The stub of |target| that rxpack finds by itself: beside rxpack in the
 // build tree, or where it is installed.
 std::string StubPath(const targets::Target& target);
