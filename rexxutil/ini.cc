@@ -69,7 +69,7 @@ APIRET APIENTRY SysIni(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result)
       else if (Is(value, "DELETE:"))
         ini->DeleteKey(app, key);
       else
-        ini->Set(app, key, value, argc == 5 && (Arg(argc, argv, 4).c_str()[0] | 0x20) == 's');
+        ini->Set(app, key, value, argc == 5 && OptionArg(argc, argv, 4, ' ') == 'S');
     });
     return SetResult(result, ok ? "" : kError);
   }
