@@ -234,14 +234,6 @@ struct timespec Now() {
 
 }  // namespace
 
-void MoveFileTimes(struct stat* status) {
-  const State& state = Current();
-  if (!state.files) return;
-  status->st_atim = Faked(state.clock, status->st_atim, state.started);
-  status->st_mtim = Faked(state.clock, status->st_mtim, state.started);
-  status->st_ctim = Faked(state.clock, status->st_ctim, state.started);
-}
-
 }  // namespace fake_clock
 
 // The interpreter's own file times are moved in interpreter_stat.cc, by
@@ -252,11 +244,10 @@ extern "C" void tempus_fake_file_time(long long* seconds, long* nanoseconds);
 void tempus_fake_file_time(long long* seconds, long* nanoseconds) {
   const fake_clock::State& state = fake_clock::Current();
   if (!state.files) return;
-  long long ns = fake_clock::FakedNanoseconds(
-      state.clock, *seconds * 1000000000LL + *nanoseconds,
-      static_cast<long long>(state.started.tv_sec) * 1000000000LL + state.started.tv_nsec);
-  *seconds = ns / 1000000000LL - (ns % 1000000000LL < 0);
-  *nanoseconds = static_cast<long>(ns - *seconds * 1000000000LL);
+  struct timespec moved = fake_clock::Faked(
+      state.clock, {static_cast<time_t>(*seconds), *nanoseconds}, state.started);
+  *seconds = moved.tv_sec;
+  *nanoseconds = moved.tv_nsec;
 }
 
 double tempus_clock_rate() {

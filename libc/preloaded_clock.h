@@ -35,10 +35,6 @@ long long FakedNanoseconds(const Clock& clock, long long real, long long started
 struct timespec Faked(const Clock& clock, const struct timespec& real,
                       const struct timespec& started);
 
-// Moves a file's times as the clock is moved (nothing when it is not, or
-// NO_FAKE_STAT is set).
-void MoveFileTimes(struct stat* status);
-
 }  // namespace fake_clock
 
 #endif  // TEMPUS_LIBC_PRELOADED_CLOCK_H_

@@ -10,15 +10,6 @@ extern "C" {
 int __real_clock_gettime(clockid_t clock, struct timespec* now) {
   return clock_gettime(clock, now);
 }
-#if __SIZEOF_LONG__ == 8
-int __real___xstat(int, const char* path, struct stat* status) { return stat(path, status); }
-int __real___lxstat(int, const char* path, struct stat* status) { return lstat(path, status); }
-int __real___fxstat(int, int fd, struct stat* status) { return fstat(fd, status); }
-#else
-int __real___xstat64(int, const char* path, struct stat* status) { return stat(path, status); }
-int __real___lxstat64(int, const char* path, struct stat* status) { return lstat(path, status); }
-int __real___fxstat64(int, int fd, struct stat* status) { return fstat(fd, status); }
-#endif
 }
 
 namespace fake_clock {
