@@ -3,23 +3,26 @@ file beside it, as regina reads the same files beside the source; a real
 file beside the packed file wins; writing one writes the real file."""
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
 import unittest
 
-from packing import ERROR_3, RXLAUNCH, RXPACK, run
+from packing import BUILD, ERROR_3, RXLAUNCH, RXPACK, run
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import targets  # noqa: E402
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
 PATH = "/usr/bin:/bin"
 DATA = ["items.csv", "blob.bin", "app.ini", "conf"]
-# The emulator of each target other than the host's.
-QEMU = {"arm64": "aarch64", "armel": "arm", "armhf": "arm", "i386": "i386",
-        "mips64el": "mips64el", "mipsel": "mipsel", "ppc64el": "ppc64le", "s390x": "s390x"}
+TABLE = targets.read(BUILD)
 
 
 def installed_targets():
+    """Every target but the host's whose stub rxpack finds."""
     listed = run([RXPACK, "--list-targets"]).stdout.decode().splitlines()
-    return [line.split()[0] for line in listed if line.split()[0] in QEMU]
+    return [line.split()[0] for line in listed
+            if line.split()[0] in TABLE and line.split()[0] != "amd64"]
 
 
 class DataFilesTest(unittest.TestCase):
@@ -98,7 +101,7 @@ class DataFilesTest(unittest.TestCase):
     def test_every_target_reads_them(self):
         expected = self.outcome(["regina", os.path.join(self.source, "inventory.rex")])
         for target in installed_targets():
-            qemu = shutil.which("qemu-" + QEMU[target])
+            qemu = shutil.which(targets.emulator(TABLE[target]))
             if not qemu:
                 continue
             with self.subTest(target):
