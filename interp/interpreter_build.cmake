@@ -1,12 +1,10 @@
 # Build step (cmake -P): writes OUTPUT, the header that names the
 # interpreter build in LIBRARY (the libregina.a that is linked) by the
 # version text it carries, for internals.h to take that build's values.
-file(STRINGS ${LIBRARY} versions LIMIT_COUNT 1
-     REGEX "^REXX-Regina_[0-9]+\\.[0-9]+(\\.[0-9]+)?(\\(MT\\))? [0-9.]+ [0-9]+ [A-Z][a-z][a-z] [0-9]+$")
-set(version "")
+include(${CMAKE_CURRENT_LIST_DIR}/interpreter_version.cmake)
+tempus_interpreter_version(${LIBRARY} version release)
 set(number 0)
-if(versions MATCHES "^REXX-Regina_([0-9]+)\\.([0-9]+)(\\.([0-9]+))?")
-  set(version ${versions})
+if(release MATCHES "^([0-9]+)\\.([0-9]+)(\\.([0-9]+))?$")
   set(patch 0)
   if(CMAKE_MATCH_4)
     set(patch ${CMAKE_MATCH_4})

@@ -5,11 +5,14 @@ import glob
 import os
 import re
 import subprocess
+import sys
 import tarfile
 import tempfile
 import unittest
 
 BUILD = os.path.abspath(os.environ.get("TEMPUS_BUILD", "build"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher"))
+from packing import interpreter  # noqa: E402
 CROSS = os.environ.get("TEMPUS_CROSS_STUBS", "").split()
 ENV = {"PATH": "/nowhere", "TZ": "UTC"}
 
@@ -44,12 +47,8 @@ class ArchiveTest(unittest.TestCase):
         with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
             version = next(line.split("=")[1].strip() for line in f
                            if line.startswith("CMAKE_PROJECT_VERSION:"))
-        # The interpreter's version too: libregina3-dev's, without Debian's
-        # revision (3.6-2.4 gives 3.6, 3.9.5+dfsg1-0.1+b1 gives 3.9.5).
-        regina = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libregina3-dev"],
-                                capture_output=True, text=True).stdout
-        regina = re.match(r"(\d+:)?([\d.]*\d)", regina).group(2)
-        self.assertEqual(self.top, f"tempus-{version}+regina{regina}-{arch}")
+        # The release of the interpreter linked too ("3.6", "3.9.5").
+        self.assertEqual(self.top, f"tempus-{version}+regina{interpreter()}-{arch}")
         with tarfile.open(self.archive) as tar:
             names = {name[len(self.top) + 1:] for name in tar.getnames()}
         wanted = ["bin/rxpack", "bin/tempus", "bin/tempus-date", "libexec/tempus/rxlaunch",
