@@ -10,10 +10,11 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "image_buffer.h"
+
 namespace launcher {
 namespace {
 
-constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
 // From this size of heap, its growth is advised into huge pages, and it
 // grows this much a step, so that the kernel has whole huge pages to fill.
 constexpr uintptr_t kLargeHeap = uintptr_t{2} << 20;
@@ -23,9 +24,7 @@ constexpr unsigned kEvery = 64;  // allocations between two looks at the heap's 
 // start touched 160 of its pages); filled in one call, it starts about 5
 // percent sooner.
 constexpr size_t kStartHeap = size_t{576} << 10;
-// Blocks from this size are mapped on their own (large_blocks.cc); free
-// space at the heap's top is kept up to this much.
-constexpr int kMapFrom = 4 << 20;
+// Free space at the heap's top is kept up to this much.
 constexpr int kKeepFree = 8 << 20;
 
 std::mutex lock;  // RexxUtil's read-ahead thread allocates too
@@ -71,7 +70,7 @@ void Look() {
 void PrepareHeap() {
   // Fixed, not the C library's moving thresholds, so that the block below
   // comes from the heap and stays there once freed.
-  mallopt(M_MMAP_THRESHOLD, kMapFrom);
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHugeFrom));  // from there, large_blocks.cc
   mallopt(M_TRIM_THRESHOLD, kKeepFree);
   void* block = malloc(kStartHeap);
   if (!block) return;

@@ -25,7 +25,7 @@ void __real_free(void* block);
 
 namespace {
 
-constexpr size_t kLarge = size_t{4} << 20;
+constexpr size_t kLarge = kHugeFrom;
 constexpr int kMostBlocks = 64;  // past that, large blocks are the library's too
 
 struct Large {

@@ -8,20 +8,17 @@
 
 namespace {
 
-constexpr size_t kHugePage = size_t{2} << 20;
 // From this size a block is mapped in pages of its own, filled by the
 // kernel in one call rather than a fault for every page (it is written
 // whole at once), and part of it can be given back; below it, malloc's
 // own pieces serve as well.
 constexpr size_t kMapped = size_t{256} << 10;
-// From this size it is asked for in huge pages.
-constexpr size_t kHuge = 2 * kHugePage;
 
 size_t PageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
 
 // The length mapped for a block of |size|.
 size_t Rounded(size_t size) {
-  size_t unit = size >= kHuge ? kHugePage : PageSize();
+  size_t unit = size >= kHugeFrom ? kHugePage : PageSize();
   return (size + unit - 1) / unit * unit;
 }
 
@@ -54,7 +51,7 @@ void* MapHugePages(size_t size) {
 
 void* TryAllocateImageMemory(size_t size) noexcept {
   if (size < kMapped) return std::malloc(size ? size : 1);
-  return size < kHuge ? MapPages(size) : MapHugePages(size);
+  return size < kHugeFrom ? MapPages(size) : MapHugePages(size);
 }
 
 void* AllocateImageMemory(size_t size) {

@@ -10,6 +10,10 @@
 #include <new>
 #include <vector>
 
+constexpr size_t kHugePage = size_t{2} << 20;
+// From this size, memory is asked for in huge pages.
+constexpr size_t kHugeFrom = 2 * kHugePage;
+
 void* AllocateImageMemory(size_t size);  // throws std::bad_alloc
 // The same, null when there is no memory: for callers that may not throw
 // (an allocator underneath malloc).
