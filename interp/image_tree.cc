@@ -33,17 +33,18 @@ NodeType Kind(uint32_t type) {
   }
 }
 
-bool HasVersion(const std::string& image) {
-  std::string version = image.substr(kVersionAt, kVersionSize);
-  return version.compare(0, version.find('\0'), interp::kVerifiedVersion) == 0;
-}
-
 }  // namespace
+
+std::string ImageVersion(const std::string& image) {
+  if (image.size() < kVersionAt + kVersionSize) return "";
+  std::string text = image.substr(kVersionAt, kVersionSize);
+  return text.substr(0, std::strlen(text.c_str()));
+}
 
 bool Tree::Open(const std::string& image) {
   image_ = &image;
   count_ = 0;
-  if (image.size() < kNodeTableAt + 8 || !HasVersion(image) ||
+  if (image.size() < kNodeTableAt + 8 || ImageVersion(image) != interp::kVerifiedVersion ||
       Word(image, kArchitectureAt) != 1 || Word(image, kArchitectureAt + 8) != 2)
     return false;
   size_t count = Word(image, kNodeCountAt);

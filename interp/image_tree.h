@@ -29,6 +29,10 @@ enum NodeType {
 
 constexpr int64_t kNone = -1;  // no node
 
+// The interpreter's version text as an image of any build records it
+// (after its 32-byte title), or "" when it is too short to hold one.
+std::string ImageVersion(const std::string& image);
+
 struct Node {
   NodeType type;
   int32_t line;                     // the source line it was parsed from

@@ -8,6 +8,7 @@
 #include "block_format.h"
 #include "image_header.h"
 #include "image_reader.h"
+#include "image_tree.h"
 #include "inputs.h"
 #include "names.h"
 #include "packer_version.h"
@@ -49,7 +50,7 @@ std::FILE* Open(const std::string& path, const std::string& build_header, Packed
 }
 
 std::string Version(const char* image, size_t size) {
-  return ImageVersion(std::string(image, size < 96 ? size : 96));
+  return image_tree::ImageVersion(std::string(image, size < 96 ? size : 96));
 }
 
 const char* KindName(PartKind kind) {

@@ -15,6 +15,7 @@
 #include "bundle.h"
 #include "command_line.h"
 #include "files.h"
+#include "image_tree.h"
 #include "image_writer.h"
 #include "info.h"
 #include "inputs.h"
@@ -179,7 +180,7 @@ std::vector<std::string> TokenizerCommand(const targets::Target& target,
 
 std::string InterpreterVersion() {
   std::string image;
-  return Tokenize("nop\n", "rxpack", &image) == 0 ? ImageVersion(image) : "";
+  return Tokenize("nop\n", "rxpack", &image) == 0 ? image_tree::ImageVersion(image) : "";
 }
 
 void Report(const Bundle& bundle, const std::string& output, const targets::Target& target,

@@ -87,12 +87,4 @@ int Tokenize(const std::string& source, const std::string& program_name, std::st
   return 0;
 }
 
-std::string ImageVersion(const std::string& image) {
-  // Regina's images open with a 32-byte title and then the version text.
-  const size_t at = 32, room = 64;
-  if (image.size() < at + room) return "";
-  std::string text = image.substr(at, room);
-  return text.substr(0, std::strlen(text.c_str()));
-}
-
 }  // namespace packer

@@ -41,9 +41,6 @@ void UseTargetTokenizer(const std::vector<std::string>& command, int word_size,
 // layout is this machine's); otherwise, or when that fails, "".
 std::string HostImageForScan(const std::string& source, const std::string& program_name);
 
-// The interpreter's version text as an image records it, or "".
-std::string ImageVersion(const std::string& image);
-
 }  // namespace packer
 
 #endif  // TEMPUS_PACKER_TOKENIZE_H_

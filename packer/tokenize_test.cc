@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "image_tree.h"
+
 namespace packer {
 
 TEST(TokenizeTest, GivesTheInterpretersImage) {
   std::string image;
   ASSERT_EQ(Tokenize("say 'hello'\nexit 3\n", "hello.rex", &image), 0);
   EXPECT_GT(image.size(), 64u);
-  EXPECT_EQ(ImageVersion(image).rfind("REXX-Regina", 0), 0u) << ImageVersion(image);
+  EXPECT_EQ(image_tree::ImageVersion(image).rfind("REXX-Regina", 0), 0u) << image_tree::ImageVersion(image);
 
   std::string again;
   ASSERT_EQ(Tokenize("say 'hello'\nexit 3\n", "hello.rex", &again), 0);
@@ -53,6 +55,6 @@ TEST(TokenizeTest, RefusesASyntaxError) {
   EXPECT_NE(message.find("line 1"), std::string::npos) << message;
 }
 
-TEST(TokenizeTest, VersionOfAShortImageIsEmpty) { EXPECT_EQ(ImageVersion("short"), ""); }
+TEST(TokenizeTest, VersionOfAShortImageIsEmpty) { EXPECT_EQ(image_tree::ImageVersion("short"), ""); }
 
 }  // namespace packer
