@@ -46,10 +46,7 @@ Streng* Changed(Tsd* tsd, const ParamBox* args, const char* name, CaseChanger ch
   char pad = fourth && fourth->value ? __regina_getonechar(tsd, fourth->value, name, 4) : ' ';
   std::string changed = ChangeCase(std::string(text->text, static_cast<size_t>(size)), start,
                                    length, pad, change);
-  Streng* answer = __regina_get_a_strengTSD(tsd, static_cast<int>(changed.size()));
-  std::memcpy(answer->text, changed.data(), changed.size());
-  answer->length = static_cast<int>(changed.size());
-  return answer;
+  return NewString(tsd, changed.data(), changed.size());
 }
 
 }  // namespace

@@ -23,11 +23,6 @@ bool IsServed(const std::string& library) {
   return false;
 }
 
-Streng* Number(Tsd* tsd, int value) {
-  std::string text = std::to_string(value);
-  return NewString(tsd, text.data(), text.size());
-}
-
 bool IsRegistered(const std::string& name) {
   return RexxQueryFunction(name.c_str()) == RXFUNC_OK;
 }
@@ -60,7 +55,7 @@ interp::Streng* __wrap___regina_rex_rxfuncadd(interp::Tsd* tsd, const interp::Pa
       code = RexxRegisterFunctionExe(name.c_str(), handler);
   }
   __regina_give_a_strengTSD(tsd, answer);
-  return Number(tsd, code);
+  return NewNumber(tsd, code);
 }
 
 // RxFuncQuery(name): 0 when a function of that name is registered, else 1.
@@ -69,7 +64,7 @@ interp::Streng* __wrap___regina_rex_rxfuncquery(interp::Tsd* tsd, const interp::
   Streng* answer = __real___regina_rex_rxfuncquery(tsd, args);
   if (!find_entry) return answer;
   __regina_give_a_strengTSD(tsd, answer);
-  return Number(tsd, IsRegistered(Text(args)) ? 0 : 1);
+  return NewNumber(tsd, IsRegistered(Text(args)) ? 0 : 1);
 }
 
 }  // extern "C"

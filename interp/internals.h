@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "interpreter_build.h"
 
@@ -252,6 +253,12 @@ inline Streng* NewString(Tsd* tsd, const char* text, size_t size) {
   if (size) std::memcpy(string->text, text, size);
   string->length = static_cast<int>(size);
   return string;
+}
+
+// The same holding |value| in decimal.
+inline Streng* NewNumber(Tsd* tsd, int value) {
+  std::string text = std::to_string(value);
+  return NewString(tsd, text.data(), text.size());
 }
 
 }  // namespace interp

@@ -466,8 +466,7 @@ bool IsArgument(const ParamBox* box, const std::string& text) {
 
 Streng* Answer(Tsd* tsd, Streng* answer, int value) {
   __regina_give_a_strengTSD(tsd, answer);
-  std::string text = std::to_string(value);
-  return interp::NewString(tsd, text.data(), text.size());
+  return interp::NewNumber(tsd, value);
 }
 
 }  // namespace
