@@ -1,5 +1,6 @@
 #include "block_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "crc32.h"
@@ -15,9 +16,11 @@ void PutU32(unsigned char* p, uint32_t v) {
 }
 
 std::string EncodeDescriptor(uint32_t checksum, uint32_t block_offset, uint32_t stored_size,
-                             uint32_t expanded_size) {
+                             uint32_t expanded_size, const std::string& packer_version) {
   unsigned char d[kDescriptorSize] = {};
   std::memcpy(d + kMarkerAt, kMarker, sizeof kMarker);
+  std::memcpy(d + kPackerVersionAt, packer_version.data(),
+              std::min<size_t>(packer_version.size(), kPackerVersionSize));
   PutU32(d + kChecksumAt, checksum);
   if (expanded_size != 0) {
     PutU32(d + kStoredAsAt, kStoredCompressed);

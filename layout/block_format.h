@@ -36,7 +36,7 @@ constexpr uint32_t kMarkerAt = 0;           // relative to H
 constexpr uint32_t kChecksumAt = 8;         // relative to H
 constexpr uint32_t kStampSize = 12;         // marker and checksum
 constexpr uint32_t kPartTableAt = 12;       // relative to H; see parts.h
-constexpr uint32_t kPackerVersionAt = 24;   // relative to H; never read by the launcher
+constexpr uint32_t kPackerVersionAt = 24;   // relative to H; for --info, unused by the launcher
 constexpr uint32_t kPackerVersionSize = 16;
 constexpr uint32_t kStoredAsAt = 40;        // relative to H
 constexpr uint32_t kExpandedSizeAt = 44;    // relative to H
@@ -60,9 +60,10 @@ void PutU32(unsigned char* p, uint32_t v);
 
 // The whole 160-byte descriptor, for a block at |block_offset| that holds
 // |stored_size| bytes with CRC-32 |checksum|: the image itself, or with
-// |expanded_size| not 0, the image of that size compressed.
+// |expanded_size| not 0, the image of that size compressed; written by the
+// packer of |packer_version| (its first kPackerVersionSize bytes).
 std::string EncodeDescriptor(uint32_t checksum, uint32_t block_offset, uint32_t stored_size,
-                             uint32_t expanded_size = 0);
+                             uint32_t expanded_size = 0, const std::string& packer_version = "");
 
 // True when the first kStampSize bytes of a descriptor carry the marker
 // and the checksum of |image|.

@@ -83,6 +83,8 @@ bool ReadDescriptor(std::FILE* file, PackedFile* out) {
   d.block_length = block::GetU32(bytes + block::kLocator + 4);
   d.stored_as = block::GetU32(bytes + block::kStoredAsAt);
   d.expanded_size = block::GetU32(bytes + block::kExpandedSizeAt);
+  const char* version = reinterpret_cast<const char*>(bytes + block::kPackerVersionAt);
+  d.packer_version.assign(version, strnlen(version, block::kPackerVersionSize));
   return true;
 }
 

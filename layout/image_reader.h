@@ -28,6 +28,7 @@ struct Descriptor {
   uint32_t table_offset = 0, table_length = 0, table_checksum = 0;
   uint32_t block_offset = 0, block_length = 0;
   uint32_t stored_as = 0, expanded_size = 0;  // block_format.h
+  std::string packer_version;  // that wrote the file, "" when not recorded
   bool marked = false;  // the marker is in place
 };
 

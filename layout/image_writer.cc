@@ -23,7 +23,7 @@ constexpr uint64_t kDescriptorAlignment = 0x10000;
 }  // namespace
 
 bool PackExecutable(const std::string& launcher, const std::string& image, uint16_t machine,
-                    std::string* packed, std::string* error) {
+                    std::string* packed, std::string* error, const std::string& packer_version) {
   uint64_t kept;
   if (!stub::CheckStub(launcher, machine, &kept, error)) return false;
   uint64_t header = (kept + kDescriptorAlignment - 1) / kDescriptorAlignment * kDescriptorAlignment;
@@ -40,7 +40,8 @@ bool PackExecutable(const std::string& launcher, const std::string& image, uint1
   *packed += block::EncodeDescriptor(block::Checksum(stored.data(), stored.size()),
                                      static_cast<uint32_t>(block_offset),
                                      static_cast<uint32_t>(stored.size()),
-                                     compressed ? static_cast<uint32_t>(image.size()) : 0);
+                                     compressed ? static_cast<uint32_t>(image.size()) : 0,
+                                     packer_version);
   packed->append(reinterpret_cast<const char*>(block::kTag), block::kTagSize);
   *packed += stored;
 

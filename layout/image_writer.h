@@ -7,9 +7,12 @@
 #include <string>
 
 // Builds the packed executable from the launcher's bytes and a tokenized
-// image, stored compressed when large (stored_form.h); the launcher must be a stub for the ELF machine |machine|
-// (stub_mark.h). On failure returns false with the reason in |error|.
+// image, stored compressed when large (stored_form.h); the launcher must be
+// a stub for the ELF machine |machine| (stub_mark.h). The descriptor
+// records |packer_version|, for rxpack --info. On failure returns false
+// with the reason in |error|.
 bool PackExecutable(const std::string& launcher, const std::string& image, uint16_t machine,
-                    std::string* packed, std::string* error);
+                    std::string* packed, std::string* error,
+                    const std::string& packer_version = "");
 
 #endif  // TEMPUS_LAYOUT_IMAGE_WRITER_H_

@@ -11,7 +11,6 @@
 #include "image_tree.h"
 #include "inputs.h"
 #include "names.h"
-#include "packer_version.h"
 #include "stub_mark.h"
 #include "tokenize.h"
 
@@ -131,7 +130,7 @@ InfoResult ShowInfo(const std::string& path, const BuildHeaderOf& build_header_o
   bool image_matches = packed.image_crc == d.image_checksum;
   bool this_build = unknown_build.empty() && MadeBy(build_header, image.data(), image.size());
   bool all_match = status == ReadStatus::kOk && unknown_build.empty();
-  std::string packer = PackerVersion(closer.file, d.header_offset);
+  const std::string& packer = d.packer_version;
   std::fprintf(out, "file:           %s\n", Printable(path).c_str());
   std::fprintf(out, "target:         %s\n", stub::MachineName(packed.head).c_str());
   std::fprintf(out, "packed by:      %s\n",

@@ -21,7 +21,6 @@
 #include "inputs.h"
 #include "names.h"
 #include "output_policy.h"
-#include "packer_version.h"
 #include "parts.h"
 #include "signals.h"
 #include "static_stub.h"
@@ -273,7 +272,8 @@ void PackJob(const CommandLine& line, Job* job) {
     Fail(1, "cannot use launcher " + Quoted(launcher) + ": it is a stub for " + built_for +
                 ", not for " + target.name +
                 (targets::Find(built_for) ? " (pack with --target " + built_for + ")" : ""));
-  if (!PackExecutable(stub, job->bundle->image, target.machine, &job->packed, &error) ||
+  if (!PackExecutable(stub, job->bundle->image, target.machine, &job->packed, &error,
+                      TEMPUS_VERSION) ||
       !AddParts(job->bundle->parts, &job->packed, &error)) {
     std::string machine = stub::MachineName(stub);
     if (targets::Find(machine) && machine != target.name)
@@ -282,7 +282,6 @@ void PackJob(const CommandLine& line, Job* job) {
   }
   if (std::string why = NotStaticReason(stub); TEMPUS_STATIC_STUBS && !why.empty())
     Fail(1, "cannot use launcher " + Quoted(launcher) + ": " + why);
-  StampPackerVersion(TEMPUS_VERSION, &job->packed);
 }
 
 // Whether |dir| (one given with -o, "" for the current one) must be made.
