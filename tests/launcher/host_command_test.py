@@ -289,9 +289,13 @@ class SameAsReginaTest(unittest.TestCase):
         with open(child, "w") as f:
             f.write("parse arg x\nsay 'module' x\nexit 9\n")
         packed = os.path.join(self.dir, "rexx")
-        subprocess.run([RXPACK, "--launcher", RXLAUNCH, "--force", "-o", packed,
-                        os.path.join(self.dir, "rexx.rex"), child], check=True,
-                       stderr=subprocess.DEVNULL)
+
+        def pack_with_child():
+            subprocess.run([RXPACK, "--launcher", RXLAUNCH, "--force", "-o", packed,
+                            os.path.join(self.dir, "rexx.rex"), child], check=True,
+                           stderr=subprocess.DEVNULL)
+
+        pack_with_child()
         alone = run([packed], cwd=self.elsewhere, env={"PATH": "/nonexistent"})
         self.assertEqual(alone.stdout, out)
         module = run([packed, "x"], cwd=self.elsewhere, env={"PATH": "/nonexistent"})
@@ -299,9 +303,7 @@ class SameAsReginaTest(unittest.TestCase):
         with_module = REXX.replace("address regina me 'child'", "address regina 'CHILD.rex z'")
         with open(os.path.join(self.dir, "rexx.rex"), "w") as f:
             f.write(with_module)
-        subprocess.run([RXPACK, "--launcher", RXLAUNCH, "--force", "-o", packed,
-                        os.path.join(self.dir, "rexx.rex"), child], check=True,
-                       stderr=subprocess.DEVNULL)
+        pack_with_child()
         ran = run([packed], cwd=self.elsewhere, env={"PATH": "/nonexistent"})
         self.assertTrue(ran.stdout.startswith(b"module z\nrc 9\n"), ran.stdout)
 
