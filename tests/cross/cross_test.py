@@ -15,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from packing import MAINPROG_MODULES  # noqa: E402
+from packing import DRIVER_OPTIONS, MAINPROG_MODULES  # noqa: E402
 import targets  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -57,8 +57,6 @@ PROGRAMS = [
 # What the byte-for-byte tests pack: the programs above and the driver.
 SAMPLES = [(name, sources, modules) for name, sources, modules, _, _ in PROGRAMS]
 SAMPLES.append(("tempus", [os.path.join(BUILD, "tempus.rex")], []))
-# The driver's @CLS and @Pause go to CMD, as build/tempus is packed.
-DRIVER_OPTIONS = {"tempus": ["--address", "CMD"]}
 # Packing again, elsewhere: another directory and path, locale, time zone,
 # clock, umask, a large environment, no address-space randomisation.
 VARIED_ENV = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TZ": "Asia/Kathmandu",

@@ -12,6 +12,10 @@ RXLAUNCH = os.path.abspath(os.path.join(BUILD, "rxlaunch"))
 MAINPROG_MODULES = ["TWICE.rex", "QUAD.rex", "FACT.rex", "COUNTER.rex", "LEAVE.rex", "NOVAL.rex",
                     "CALLBACK.rex", "HELP.rex"]
 
+# The options the driver build/tempus is packed with (script/CMakeLists.txt:
+# its @CLS and @Pause go to CMD), by the name of its program.
+DRIVER_OPTIONS = {"tempus": ["--address", "CMD"]}
+
 ERROR_2 = b"Error 2:  Cannot load REXX information\n"
 ERROR_3 = b"Error 3:  Cannot access REXX binary image\n"
 ERROR_4 = b"Error 4:  Cannot load exe, place exe in path\n"

@@ -9,7 +9,7 @@ import subprocess
 import tempfile
 import unittest
 
-from packing import BUILD, RXLAUNCH, RXPACK
+from packing import BUILD, DRIVER_OPTIONS, RXLAUNCH, RXPACK
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
@@ -26,7 +26,6 @@ PROGRAMS = {
     "tempus": DRIVER,
 }
 MODULES = {"uses_pairs": [os.path.join(HERE, "fixtures/PAIRS.rex")]}
-OPTIONS = {"tempus": ["--address", "CMD"]}  # as build/tempus is packed
 
 
 def base_env():
@@ -85,7 +84,8 @@ class ReproducibleTest(unittest.TestCase):
                      "dotted": os.path.join(sources, "..", "deeper", ".", name + ".rex")}[path_form]
             modules = [shutil.copy(m, sources) for m in MODULES.get(name, [])]
             out = os.path.join(top, name)
-            made = subprocess.run(prefix + [RXPACK, "--launcher", stub, *OPTIONS.get(name, []),
+            made = subprocess.run(prefix + [RXPACK, "--launcher", stub,
+                                            *DRIVER_OPTIONS.get(name, []),
                                             "-o", out, given, *modules],
                                   cwd=cwd, env=env, capture_output=True, timeout=120,
                                   preexec_fn=lambda: os.umask(mask))
