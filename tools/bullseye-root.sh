@@ -13,11 +13,7 @@ packages="libc6 busybox-static"
 stamp="bullseye: $packages"
 [ "$(cat "$dir/.fetched" 2>/dev/null)" = "$stamp" ] && exit 0
 
-# The archive: the machine's own Debian source (not its security one).
-uri=$( (grep -h '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}'
-        grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | awk '{print $2}') |
-      grep '/debian/*$' | head -1)
-[ -n "$uri" ] || { echo "bullseye-root: no Debian archive in this machine's apt sources" >&2; exit 1; }
+. "$(dirname "$0")/debian-archive.sh" bullseye-root
 
 apt=$(mktemp -d)
 trap 'rm -rf "$apt"' EXIT

@@ -40,11 +40,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 stamp="$suite minbase: git ca-certificates"
 if [ "$(cat "$root/.made" 2>/dev/null)" != "$stamp" ]; then
-  # The archive: the machine's own Debian source (not its security one).
-  uri=$( (grep -h '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}'
-          grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | awk '{print $2}') |
-        grep '/debian/*$' | head -1)
-  [ -n "$uri" ] || { echo "debian-root.sh: no Debian archive in this machine's apt sources" >&2; exit 1; }
+  . "$source_dir/tools/debian-archive.sh" debian-root.sh
   command -v debootstrap >/dev/null || {
     echo "installing: debootstrap" >&2
     apt-get update -qq
