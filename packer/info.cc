@@ -196,16 +196,42 @@ InfoResult ShowInfo(const std::string& path, const BuildHeaderOf& build_header_o
   return all_match ? InfoResult::kMatches : InfoResult::kDamaged;
 }
 
+namespace {
+
+// Opens |path| for a part of it to be written out (by |option|); null
+// with the reason in |error| when its parts cannot be read.
+std::FILE* OpenForParts(const std::string& path, PackedFile* packed, std::string* error,
+                        const char* option) {
+  ReadStatus status;
+  std::FILE* file = Open(path, ThisBuildHeader(), packed, &status, error, option);
+  if (file && status == ReadStatus::kBadParts) {
+    std::fclose(file);
+    *error = Quoted(path) + " has a damaged part table";
+    return nullptr;
+  }
+  return file;
+}
+
+// Writes the part |e| of |file| to |out|; false, with |what| said to be
+// damaged in |error|, when it fails its check.
+bool WritePart(std::FILE* file, const PartEntry& e, std::FILE* out, const std::string& what,
+               std::string* error) {
+  std::string data;
+  if (!ReadPart(file, e, &data)) {
+    *error = what + " is damaged";
+    return false;
+  }
+  std::fwrite(data.data(), 1, data.size(), out);
+  return true;
+}
+
+}  // namespace
+
 bool WriteSource(const std::string& path, const std::string& name, std::FILE* out,
                  std::string* error) {
   PackedFile packed;
-  ReadStatus status;
-  Closer closer{Open(path, ThisBuildHeader(), &packed, &status, error, "--source")};
+  Closer closer{OpenForParts(path, &packed, error, "--source")};
   if (!closer.file) return false;
-  if (status == ReadStatus::kBadParts) {
-    *error = Quoted(path) + " has a damaged part table";
-    return false;
-  }
   bool named = name.empty();  // every file has a program, if not always an entry for it
   for (const PartEntry& e : packed.entries) {
     // NAME as stored, or as --info shows it (its unprintable bytes as \xHH).
@@ -215,13 +241,8 @@ bool WriteSource(const std::string& path, const std::string& name, std::FILE* ou
     named = true;
     if (e.kind == PartKind::kModuleImage || (e.kind == PartKind::kProgram && e.length == 0))
       continue;
-    std::string data;
-    if (!ReadPart(closer.file, e, &data)) {
-      *error = "the stored source of " + Printable(e.name) + " in " + Quoted(path) + " is damaged";
-      return false;
-    }
-    std::fwrite(data.data(), 1, data.size(), out);
-    return true;
+    return WritePart(closer.file, e, out,
+                     "the stored source of " + Printable(e.name) + " in " + Quoted(path), error);
   }
   std::string what = name.empty() ? "its program" : Printable(name);
   *error = named ? Quoted(path) + " stores no source of " + what +
@@ -241,23 +262,12 @@ std::string TargetOf(std::FILE* file) {
 bool WriteData(const std::string& path, const std::string& name, std::FILE* out,
                std::string* error) {
   PackedFile packed;
-  ReadStatus status;
-  Closer closer{Open(path, ThisBuildHeader(), &packed, &status, error, "--data-out")};
+  Closer closer{OpenForParts(path, &packed, error, "--data-out")};
   if (!closer.file) return false;
-  if (status == ReadStatus::kBadParts) {
-    *error = Quoted(path) + " has a damaged part table";
-    return false;
-  }
-  for (const PartEntry& e : packed.entries) {
-    if (e.kind != PartKind::kData || (e.name != name && Printable(e.name) != name)) continue;
-    std::string data;
-    if (!ReadPart(closer.file, e, &data)) {
-      *error = "the data file " + Printable(e.name) + " in " + Quoted(path) + " is damaged";
-      return false;
-    }
-    std::fwrite(data.data(), 1, data.size(), out);
-    return true;
-  }
+  for (const PartEntry& e : packed.entries)
+    if (e.kind == PartKind::kData && (e.name == name || Printable(e.name) == name))
+      return WritePart(closer.file, e, out,
+                       "the data file " + Printable(e.name) + " in " + Quoted(path), error);
   *error = Quoted(path) + " stores no data file named " + Printable(name) + "; rxpack --info " +
            Printable(path) + " lists what it stores";
   return false;
